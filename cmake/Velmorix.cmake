@@ -1,0 +1,54 @@
+# Shared settings of every target: one place for warnings, strict Qt definitions
+# and the precompiled header.
+
+set(VELMORIX_PCH_HEADERS
+    <QtCore/QByteArray>
+    <QtCore/QDateTime>
+    <QtCore/QObject>
+    <QtCore/QPointer>
+    <QtCore/QString>
+    <QtCore/QTimer>
+    <QtCore/QUrl>
+    <QCoro/QCoroTask>
+    <chrono>
+    <functional>
+    <memory>
+    <optional>
+    <stop_token>
+    <string>
+    <variant>
+    <vector>)
+
+function(velmorix_target_defaults target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    if(VELMORIX_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
+        QT_NO_CAST_FROM_BYTEARRAY QT_STRICT_ITERATORS QT_NO_FOREACH QT_NO_KEYWORDS
+        QT_USE_QSTRINGBUILDER)
+    target_precompile_headers(${target} PRIVATE ${VELMORIX_PCH_HEADERS})
+    qcoro_enable_coroutines()
+endfunction()
+
+# velmorix_library(<name> SOURCES ... LIBS ...): one static library per src/ folder.
+function(velmorix_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    velmorix_target_defaults(${name})
+endfunction()
+
+# velmorix_test(<name> SOURCES ... LIBS ...): one GoogleTest binary per tests/ folder.
+function(velmorix_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE velmorix_testsupport ${ARG_LIBS})
+    velmorix_target_defaults(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        TIMEOUT 300)
+endfunction()
