@@ -29,6 +29,10 @@ function(velmorix_target_defaults target)
         QT_NO_CAST_FROM_BYTEARRAY QT_STRICT_ITERATORS QT_NO_FOREACH QT_NO_KEYWORDS
         QT_USE_QSTRINGBUILDER)
     target_precompile_headers(${target} PRIVATE ${VELMORIX_PCH_HEADERS})
+    if(VELMORIX_FUZZ)
+        # Coverage feedback and sanitizers reach into the libraries under test too.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    endif()
     qcoro_enable_coroutines()
 endfunction()
 
@@ -51,4 +55,16 @@ function(velmorix_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         TIMEOUT 300)
+endfunction()
+
+# velmorix_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target; `./dev test` runs each one
+# for a bounded time.
+function(velmorix_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    velmorix_target_defaults(${name})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    add_dependencies(velmorix_fuzzers ${name})
 endfunction()
