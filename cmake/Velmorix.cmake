@@ -30,8 +30,10 @@ function(velmorix_target_defaults target)
         QT_USE_QSTRINGBUILDER)
     target_precompile_headers(${target} PRIVATE ${VELMORIX_PCH_HEADERS})
     if(VELMORIX_FUZZ)
-        # Coverage feedback and sanitizers reach into the libraries under test too.
-        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+        # Coverage feedback and sanitizers reach into the libraries under test too. clang 14's
+        # function sanitizer cannot place its prologue data in coroutines.
+        target_compile_options(${target} PRIVATE
+            -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function)
     endif()
     qcoro_enable_coroutines()
 endfunction()
@@ -45,11 +47,16 @@ function(velmorix_library name)
     velmorix_target_defaults(${name})
 endfunction()
 
-# velmorix_test(<name> SOURCES ... LIBS ...): one GoogleTest binary per tests/ folder.
+# velmorix_test(<name> [GUI] SOURCES ... LIBS ...): one GoogleTest binary per tests/ folder.
+# GUI gives the binary a QGuiApplication main (views, Qt Quick) instead of the core one.
 function(velmorix_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE velmorix_testsupport ${ARG_LIBS})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE velmorix_testsupport_gui ${ARG_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE velmorix_testsupport ${ARG_LIBS})
+    endif()
     velmorix_target_defaults(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
@@ -64,7 +71,7 @@ function(velmorix_fuzzer name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     velmorix_target_defaults(${name})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize=function)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     add_dependencies(velmorix_fuzzers ${name})
 endfunction()

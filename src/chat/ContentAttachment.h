@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace velmorix {
+
+// A file attached to a message. An outgoing user message carries each attachment as a tag in its
+// text, which is how the attachment comes back in the stored history.
+struct ContentAttachment
+{
+    QString uid;
+    QString name;
+    QString url;
+    std::optional<QString> fileID;
+    std::optional<QString> thumbnailFileID;
+    std::optional<QString> mimeType;
+    std::optional<double> duration;
+    std::optional<QString> resolution;
+
+    // uid when not empty, else the file id, else the url.
+    QString id() const;
+    // `<attachment uid="…" name="…" url="…" … />`, optional attributes only when present.
+    QString tag() const;
+
+    friend bool operator==(const ContentAttachment &, const ContentAttachment &) = default;
+};
+
+} // namespace velmorix

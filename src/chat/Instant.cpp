@@ -1,0 +1,15 @@
+#include "Instant.h"
+
+#include "JSONValue.h"
+
+namespace velmorix {
+
+std::optional<Instant> instantFromMilliseconds(const JSONValue &value)
+{
+    const std::optional<double> milliseconds = value.doubleValue();
+    if (!milliseconds || *milliseconds <= 0)
+        return std::nullopt;
+    return Instant(std::chrono::duration<double>(*milliseconds / 1000.0));
+}
+
+} // namespace velmorix

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Appearance.h"
+#include "FakeDesktopAppearance.h"
+
+#include <QtCore/QStringList>
+#include <QtGui/QImage>
+#include <QtQml/QQmlEngine>
+
+#include <memory>
+
+class QQuickItem;
+
+namespace velmorix {
+
+// Collects the warnings Qt reports while it lives (QML errors included).
+class WarningRecorder
+{
+public:
+    WarningRecorder();
+    ~WarningRecorder();
+    WarningRecorder(const WarningRecorder &) = delete;
+    WarningRecorder &operator=(const WarningRecorder &) = delete;
+
+    QStringList messages() const;
+};
+
+// A QML engine with the design module, an Appearance over a fresh settings suite and a fake
+// desktop, and helpers to create QML and render it.
+class DesignHarness
+{
+public:
+    DesignHarness();
+    ~DesignHarness();
+
+    // "light", "dark" or "glass": the stored choice.
+    void setLook(const QString &look);
+    // Creates the QML text (which may use the module's types); null on errors, which the
+    // recorder of the caller sees.
+    std::unique_ptr<QObject> create(const QByteArray &qml);
+    // Shows the item alone in a window of its size over `background` and grabs the frame.
+    QImage render(QQuickItem &item, const QColor &background);
+
+    QString suiteName;
+    FakeDesktopAppearance desktop;
+    Appearance appearance;
+    QQmlEngine engine;
+};
+
+} // namespace velmorix

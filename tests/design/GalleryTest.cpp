@@ -1,0 +1,197 @@
+#include "DesignHarness.h"
+
+#include <QtCore/QDir>
+#include <QtQuick/QQuickItem>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmorix {
+namespace {
+
+// Each component of the design module, drawn still (frozen times) so the images are stable.
+struct Exhibit
+{
+    const char *name;
+    const char *qml;
+};
+
+const std::vector<Exhibit> &exhibits()
+{
+    static const std::vector<Exhibit> list = {
+        {"surfaces", R"(
+            Row { spacing: 24
+                Surface { width: 140; height: 90; radius: Theme.radius.card
+                          fill: Theme.palette.card; stroke: Theme.palette.border
+                          elevation: "flat" }
+                Surface { width: 140; height: 90; radius: Theme.radius.card
+                          fill: Theme.palette.card; stroke: Theme.palette.border
+                          elevation: "raised" }
+                Surface { width: 140; height: 90; radius: Theme.radius.card
+                          fill: Theme.palette.elevated; stroke: Theme.palette.border
+                          elevation: "floating" }
+                Surface { width: 100; height: 30; pill: true; fill: Theme.palette.fill
+                          stroke: Theme.palette.borderStrong; elevation: "raised"
+                          Text { anchors.centerIn: parent; text: "Пилюля"
+                                 font: Theme.typeface.captionStrong
+                                 color: Theme.palette.textSecondary } }
+            })"},
+        {"buttons", R"(
+            Column { spacing: 12
+                Row { spacing: 12
+                    PrimaryButton { text: "Сохранить" }
+                    PrimaryButton { text: "Создать агента"; size: "large" }
+                    PrimaryButton { text: "Недоступно"; enabled: false }
+                    PrimaryButton { text: "Нажата"; down: true }
+                }
+                Row { spacing: 12
+                    SecondaryButton { text: "Повторить" }
+                    SecondaryButton { text: "Нажата"; down: true }
+                    SecondaryButton { text: "Недоступно"; enabled: false }
+                }
+                Row { spacing: 12
+                    GhostButton { width: 28; height: 28; radius: 8
+                        contentItem: Symbol { name: "gearshape"; size: 13
+                                              color: Theme.palette.textSecondary } }
+                    GhostButton { width: 28; height: 28; pill: true; selected: true
+                        contentItem: Symbol { name: "xmark"; size: 13
+                                              color: Theme.palette.textSecondary } }
+                    GhostButton { width: 28; height: 28; pill: true; down: true
+                        contentItem: Symbol { name: "plus"; size: 15
+                                              color: Theme.palette.textPrimary } }
+                    GhostButton { width: 90; height: 28; pill: true; selected: true
+                                  enabled: false
+                        contentItem: Text { text: "Вкладка"; font: Theme.typeface.body
+                            color: Theme.palette.textPrimary
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter } }
+                    PressableButton { down: true
+                        contentItem: Rectangle { implicitWidth: 30; implicitHeight: 30
+                            radius: 15; color: Theme.palette.primaryFill
+                            Symbol { anchors.centerIn: parent; name: "arrow.up"; size: 13
+                                     weight: "semibold"; color: Theme.palette.onPrimary } } }
+                }
+            })"},
+        {"keycaps", R"(
+            Row { spacing: 8
+                KeyCap { key: "⏎" }
+                KeyCap { key: "esc" }
+                KeyCap { key: "⌘K" }
+                Text { text: "отправить · закрыть"; font: Theme.typeface.caption
+                       color: Theme.palette.textTertiary }
+            })"},
+        {"brand", R"(
+            Row { spacing: 24
+                BrandMark { width: 64; height: 42; color: Theme.palette.brand }
+                BrandSign { size: 64 }
+                BrandSign { size: 28 }
+                AppIconArtwork { width: 128; height: 128 }
+            })"},
+        {"loaders", R"(
+            Row { spacing: 24
+                BrandLoader { size: "large"; frozenAt: 1.3 }
+                BrandLoader { size: "small"; frozenAt: 1.3 }
+                BrandLoader { size: "large"; frozenAt: 0 }
+            })"},
+        {"shimmer", R"(
+            Column { spacing: 12
+                Row { spacing: 8
+                    ThinkingOrb { orbState: "breathing"; frozenAt: 7.3 }
+                    ShimmerText { text: "Думаю..."
+                                  font: Qt.font({ family: Theme.typeface.family, pixelSize: 16 }) }
+                }
+                ShimmerText { text: "Ищу в базе знаний"; font: Theme.typeface.bodyLarge }
+            })"},
+        {"orbs", R"(
+            Column { spacing: 16
+                Row { spacing: 24
+                    Repeater { model: ["working", "searching", "solving", "composing",
+                                       "breathing"]
+                        ThinkingOrb { required property string modelData
+                                      orbState: modelData; size: "block"; frozenAt: 7.3 } }
+                }
+                Row { spacing: 68
+                    leftPadding: 22
+                    Repeater { model: ["working", "searching", "solving", "composing",
+                                       "breathing"]
+                        ThinkingOrb { required property string modelData
+                                      orbState: modelData; frozenAt: 7.3 } }
+                }
+                Rectangle { width: 64; height: 32; radius: 8; color: Theme.palette.primaryFill
+                    ThinkingOrb { anchors.centerIn: parent; ink: "inverted"; frozenAt: 7.3 } }
+            })"},
+        {"symbols", R"(
+            Grid { columns: 16; spacing: 10
+                Repeater {
+                    model: ["magnifyingglass", "xmark", "xmark.circle.fill", "chevron.left",
+                            "chevron.right", "chevron.down", "exclamationmark.triangle",
+                            "info.circle", "doc.text", "folder", "gearshape", "person.2",
+                            "waveform", "books.vertical", "paintbrush", "slider.horizontal.3",
+                            "checkmark", "checkmark.circle.fill", "hand.raised.fill", "minus",
+                            "plus", "trash", "ellipsis", "arrow.clockwise", "doc.on.doc",
+                            "arrow.down.to.line", "mic", "mic.fill", "stop.fill", "arrow.up",
+                            "photo", "cpu"]
+                    Symbol { required property string modelData
+                             name: modelData; size: 15; color: Theme.palette.textSecondary }
+                }
+            })"},
+    };
+    return list;
+}
+
+QByteArray framed(const Exhibit &exhibit)
+{
+    // The page behind the exhibit: the window's solid background, or under the glass look the
+    // backdrop with the translucent content colour over it.
+    return QByteArray(R"(
+        import QtQuick
+        import Velmorix.Design
+        Item {
+            width: content.implicitWidth + 48
+            height: content.implicitHeight + 72
+            GlassBackdrop { anchors.fill: parent; visible: Appearance.glass }
+            Rectangle { anchors.fill: parent
+                        color: Appearance.glass ? Theme.palette.contentBackground
+                                                : Theme.palette.windowBackground }
+            Item { id: content; x: 24; y: 24
+                   implicitWidth: childrenRect.width; implicitHeight: childrenRect.height
+                   )") +
+           exhibit.qml + R"( }
+        })";
+}
+
+TEST(Gallery, EveryComponentInLightDarkAndGlass)
+{
+    const QDir folder(QStringLiteral(VELMORIX_GALLERY_DIR));
+    ASSERT_TRUE(folder.mkpath(u"."_s));
+    for (const Exhibit &exhibit : exhibits()) {
+        for (const QString &look : {u"light"_s, u"dark"_s, u"glass"_s}) {
+            DesignHarness harness;
+            harness.setLook(look);
+            // Still pictures: the shimmer's sweep rests, like the frozen orbs and loaders.
+            harness.desktop.set(false, true);
+            const WarningRecorder warnings;
+            auto object = harness.create(framed(exhibit));
+            auto *item = qobject_cast<QQuickItem *>(object.get());
+            ASSERT_NE(item, nullptr) << exhibit.name;
+            const QImage image = harness.render(*item, Qt::black);
+            EXPECT_EQ(warnings.messages(), QStringList()) << exhibit.name;
+            ASSERT_FALSE(image.isNull()) << exhibit.name;
+            // Something besides the page was drawn.
+            const QRgb page = image.pixel(2, 2);
+            bool drawn = false;
+            for (int y = 24; y < image.height() - 24 && !drawn; y += 2) {
+                for (int x = 24; x < image.width() - 24 && !drawn; x += 2)
+                    drawn = image.pixel(x, y) != page;
+            }
+            EXPECT_TRUE(drawn) << exhibit.name << " " << look.toStdString();
+            const QString file =
+                folder.filePath(QString::fromLatin1(exhibit.name) + u'-' + look + u".png"_s);
+            EXPECT_TRUE(image.save(file)) << file.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace velmorix

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace velmorix {
+
+// A safety net against a hang, not a measure of speed: anything that works ends far sooner.
+inline constexpr std::chrono::milliseconds eventLoopLimit{10'000};
+
+// Thrown by runToEnd when the task has not ended within the limit; the test has failed then.
+struct TaskDidNotEnd : std::exception
+{
+    const char *what() const noexcept override { return "the task did not end"; }
+};
+
+// Runs the event loop until `done()` holds. Fails the test and gives false after `limit`.
+inline bool runEventsUntil(const std::function<bool()> &done,
+                           std::chrono::milliseconds limit = eventLoopLimit)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(limit);
+    while (!done()) {
+        if (!deadline.isActive()) {
+            ADD_FAILURE() << "the condition did not come true within the event-loop limit";
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+namespace detail {
+
+template <typename T>
+struct TaskOutcome
+{
+    bool ended = false;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+    std::exception_ptr error;
+};
+
+// Owns the task and the outcome, so a task that outlives a failed test touches nothing of it.
+template <typename T>
+QCoro::Task<> watchTask(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await task;
+        else
+            outcome->value.emplace(co_await task);
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->ended = true;
+}
+
+} // namespace detail
+
+// Drives `task` to its end on the event loop and gives its result or rethrows its error, so a
+// test asserts outside the coroutine. A task that does not end fails the test with TaskDidNotEnd.
+template <typename T>
+T runToEnd(QCoro::Task<T> task, std::chrono::milliseconds limit = eventLoopLimit)
+{
+    auto outcome = std::make_shared<detail::TaskOutcome<T>>();
+    detail::watchTask(std::move(task), outcome);
+    if (!runEventsUntil([&outcome] { return outcome->ended; }, limit))
+        throw TaskDidNotEnd();
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome->value);
+}
+
+} // namespace velmorix
