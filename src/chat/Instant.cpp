@@ -12,4 +12,12 @@ std::optional<Instant> instantFromMilliseconds(const JSONValue &value)
     return Instant(std::chrono::duration<double>(*milliseconds / 1000.0));
 }
 
+std::optional<Instant> instantFromSeconds(const JSONValue &value)
+{
+    const std::optional<double> seconds = value.doubleValue();
+    if (!seconds || *seconds <= 0)
+        return std::nullopt;
+    return Instant(std::chrono::duration<double>(*seconds));
+}
+
 } // namespace velmorix

@@ -13,5 +13,8 @@ using Instant = std::chrono::sys_time<std::chrono::duration<double>>;
 
 // A JSON number of milliseconds since 1970 that is finite and above zero; anything else none.
 std::optional<Instant> instantFromMilliseconds(const JSONValue &value);
+// A JSON number of seconds since 1970 (fractions allowed) that is finite and above zero; anything
+// else none. Catalogue records carry their times this way.
+std::optional<Instant> instantFromSeconds(const JSONValue &value);
 
 } // namespace velmorix

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "JSONValue.h"
 #include "WireEnum.h"
+
+#include <QtCore/QString>
+
+#include <optional>
+#include <vector>
 
 namespace velmorix {
 
@@ -8,6 +14,24 @@ namespace velmorix {
 struct StoredMessage
 {
     enum class Role { User, Assistant };
+
+    std::optional<QString> id;
+    Role role = Role::User;
+    // Possibly empty.
+    QString content;
+    std::optional<QString> model;
+    bool isAutoModel = false;
+    // The server's status word, kept as text.
+    std::optional<QString> status;
+    // The file stop notices as they came, for the conversation to read.
+    std::vector<JSONValue> fileNotices;
+
+    // None unless "role" is exactly "user" or "assistant". When "versions" holds elements the
+    // last one is the message as it now stands: its content, model, model mode and file notices
+    // come first, the message's own members only where that version lacks them.
+    static std::optional<StoredMessage> fromJSON(const JSONValue &json);
+
+    friend bool operator==(const StoredMessage &, const StoredMessage &) = default;
 };
 
 template <>

@@ -1,0 +1,24 @@
+#include "ModelsService.h"
+
+#include "CatalogueReplies.h"
+
+using namespace Qt::StringLiterals;
+
+namespace velmorix {
+
+namespace {
+
+QCoro::Task<std::vector<ChatModelOption>> fetchModels(APIClient api, std::stop_token stop)
+{
+    const JSONValue reply = co_await api.send(APIRequest::get(u"/api/models"_s), stop);
+    co_return recordsFromArray<ChatModelOption>(reply[u"data"]);
+}
+
+} // namespace
+
+QCoro::Task<std::vector<ChatModelOption>> ModelsService::models(std::stop_token stop)
+{
+    return fetchModels(m_api, std::move(stop));
+}
+
+} // namespace velmorix

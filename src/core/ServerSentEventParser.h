@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ServerSentEvent.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
+#include <QtCore/QString>
+
+#include <cstddef>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace velmorix {
+
+// Cuts the body of an event-stream reply, in whatever chunks it arrives, into events. One per
+// stream attempt. A line may end in CR LF, LF or CR (a CR LF split across chunks ends one line).
+// An unfinished line or event at the end of the stream is never delivered.
+//
+// Unlike the event-stream standard this parser bounds its memory: an unfinished line longer than
+// maxLineBytes, or a pending event whose data exceeds maxEventBytes, fails the stream with
+// Overflow, so a broken or hostile server cannot exhaust memory. Work is linear in the bytes
+// fed, however the chunks fall.
+class ServerSentEventParser
+{
+public:
+    static constexpr qsizetype maxLineBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype maxEventBytes = 16 * 1024 * 1024;
+
+    struct Overflow : std::exception
+    {
+        const char *what() const noexcept override
+        {
+            return "event-stream line or event above the size limit";
+        }
+    };
+
+    ServerSentEventParser() = default;
+
+    // Takes one chunk and gives the events it completed, in order (often none). Throws Overflow
+    // past the limits; the parser is of no further use then.
+    std::vector<ServerSentEvent> feed(QByteArrayView chunk);
+    // The same, appending to `events`; for a caller that reuses its vector.
+    void feed(QByteArrayView chunk, std::vector<ServerSentEvent> &events);
+
+    // The last identifier the stream gave; outlives dispatches.
+    const std::optional<QString> &lastID() const { return m_lastID; }
+
+private:
+    // Applies one line (without its end) to the pending event; gives the event a blank line
+    // dispatches.
+    std::optional<ServerSentEvent> processLine(QByteArrayView line);
+    std::optional<ServerSentEvent> dispatch();
+
+    // The start of a line whose end has not arrived yet. Complete lines are read straight from
+    // the chunk, never copied.
+    QByteArray m_partial;
+    // The last chunk ended in CR: an LF opening the next one belongs to the same line end.
+    bool m_afterCR = false;
+    QString m_event;
+    // The pending data lines as UTF-8, joined with "\n", decoded once at dispatch.
+    QByteArray m_data;
+    bool m_hasData = false;
+    std::optional<QString> m_lastID;
+};
+
+} // namespace velmorix

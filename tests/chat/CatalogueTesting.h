@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Instant.h"
+#include "TurnTesting.h"
+
+#include <chrono>
+
+namespace velmorix {
+
+// The instant this many seconds after 1970-01-01T00:00:00Z.
+inline Instant secondsAfterEpoch(double seconds)
+{
+    return Instant(std::chrono::duration<double>(seconds));
+}
+
+} // namespace velmorix

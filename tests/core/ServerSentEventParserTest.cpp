@@ -1,0 +1,179 @@
+#include "ServerSentEventParser.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace velmorix {
+namespace {
+
+using Events = std::vector<ServerSentEvent>;
+
+ServerSentEvent event(QString name, QString data, std::optional<QString> id = std::nullopt)
+{
+    return ServerSentEvent{std::move(name), std::move(data), std::move(id)};
+}
+
+Events feedWhole(QByteArrayView bytes)
+{
+    ServerSentEventParser parser;
+    return parser.feed(bytes);
+}
+
+Events feedInPieces(QByteArrayView bytes, qsizetype pieceSize)
+{
+    ServerSentEventParser parser;
+    Events events;
+    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+        parser.feed(bytes.sliced(at, std::min(pieceSize, bytes.size() - at)), events);
+    return events;
+}
+
+template <std::size_t N>
+QByteArray withNul(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+struct StreamCase
+{
+    const char *name;
+    QByteArray bytes;
+    Events expected;
+};
+
+class ServerSentEventStreamTest : public ::testing::TestWithParam<StreamCase>
+{};
+
+TEST_P(ServerSentEventStreamTest, GivesTheSameEventsHoweverTheChunksFall)
+{
+    const StreamCase &c = GetParam();
+    EXPECT_EQ(feedWhole(c.bytes), c.expected);
+    for (const qsizetype piece : {1, 2, 3, 7})
+        EXPECT_EQ(feedInPieces(c.bytes, piece), c.expected) << "pieces of " << piece;
+    // Every single cut into two chunks.
+    for (qsizetype cut = 0; cut <= c.bytes.size(); ++cut) {
+        ServerSentEventParser parser;
+        Events events = parser.feed(QByteArrayView(c.bytes).first(cut));
+        parser.feed(QByteArrayView(c.bytes).sliced(cut), events);
+        EXPECT_EQ(events, c.expected) << "cut at " << cut;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerSentEventStreamTest,
+    ::testing::Values(
+        StreamCase{"NamedEvent", "event: turn\ndata: {}\n\n", {event(u"turn"_s, u"{}"_s)}},
+        StreamCase{"UnnamedIsMessage", "data: hello\n\n", {event(u"message"_s, u"hello"_s)}},
+        StreamCase{"DataLinesJoined", "data: a\ndata: b\n\n", {event(u"message"_s, u"a\nb"_s)}},
+        StreamCase{
+            "CRLFEndsOneLine", "data: a\r\ndata: b\r\n\r\n", {event(u"message"_s, u"a\nb"_s)}},
+        StreamCase{"LoneCREndsALine", "data: a\rdata: b\r\r", {event(u"message"_s, u"a\nb"_s)}},
+        StreamCase{"NoSpaceAfterColon", "data:x\n\n", {event(u"message"_s, u"x"_s)}},
+        StreamCase{"OnlyOneSpaceRemoved", "data:  x\n\n", {event(u"message"_s, u" x"_s)}},
+        StreamCase{"FieldWithoutColonIsEmptyValue", "data\n\n", {event(u"message"_s, u""_s)}},
+        StreamCase{"CommentDispatchesNothing", ": keep-alive\n\n", {}},
+        StreamCase{"NameWithoutDataIsCleared",
+                   "event: lonely\n\ndata: x\n\n",
+                   {event(u"message"_s, u"x"_s)}},
+        StreamCase{"FieldNamesAreCaseSensitive", "Data: x\nEVENT: y\n\n", {}},
+        StreamCase{"RetryAndUnknownFieldsIgnored",
+                   "retry: 10\nfoo: bar\ndata: x\n\n",
+                   {event(u"message"_s, u"x"_s)}},
+        StreamCase{"IdOutlivesDispatches",
+                   "id: 5\n\ndata: a\n\ndata: b\nid: 6\n\ndata: c\n\n",
+                   {event(u"message"_s, u"a"_s, u"5"_s), event(u"message"_s, u"b"_s, u"6"_s),
+                    event(u"message"_s, u"c"_s, u"6"_s)}},
+        StreamCase{
+            "EmptyIdIsAnIdentifier", "id\ndata: a\n\n", {event(u"message"_s, u"a"_s, u""_s)}},
+        StreamCase{"IdWithNulIgnored",
+                   withNul("id: 1\n\nid: a\0b\ndata: x\n\n"),
+                   {event(u"message"_s, u"x"_s, u"1"_s)}},
+        StreamCase{"InvalidUTF8BecomesReplacement",
+                   "data: a\xff"
+                   "b\n\n",
+                   {event(u"message"_s, u"a\uFFFDb"_s)}},
+        StreamCase{"MultibyteText", "data: Привет\n\n", {event(u"message"_s, u"Привет"_s)}},
+        StreamCase{
+            "UnfinishedEventNotDelivered", "data: a\n\ndata: b\n", {event(u"message"_s, u"a"_s)}},
+        StreamCase{"UnfinishedLineNotDelivered",
+                   "data: a\n\ndata: b\n\ndata",
+                   {event(u"message"_s, u"a"_s), event(u"message"_s, u"b"_s)}}),
+    [](const ::testing::TestParamInfo<StreamCase> &info) { return std::string(info.param.name); });
+
+TEST(ServerSentEventParserTest, CRAtTheEndOfAChunkAndLFOpeningTheNextEndOneLine)
+{
+    ServerSentEventParser parser;
+    EXPECT_TRUE(parser.feed("data: a\r").empty());
+    EXPECT_EQ(parser.feed("\ndata: b\n\n"), Events{event(u"message"_s, u"a\nb"_s)});
+}
+
+TEST(ServerSentEventParserTest, DeliversEachEventWithTheChunkThatCompletesIt)
+{
+    ServerSentEventParser parser;
+    EXPECT_TRUE(parser.feed("data: fir").empty());
+    EXPECT_EQ(parser.feed("st\n\ndata: sec"), Events{event(u"message"_s, u"first"_s)});
+    EXPECT_EQ(parser.feed("ond\n\n"), Events{event(u"message"_s, u"second"_s)});
+}
+
+TEST(ServerSentEventParserTest, KeepsTheLastIdentifierReadable)
+{
+    ServerSentEventParser parser;
+    EXPECT_EQ(parser.lastID(), std::nullopt);
+    parser.feed("id: 41\n\nid: 42\n");
+    EXPECT_EQ(parser.lastID(), u"42"_s);
+}
+
+TEST(ServerSentEventParserTest, RefusesAnUnfinishedLineAboveTheLimitFedInSmallChunks)
+{
+    ServerSentEventParser parser;
+    const QByteArray piece(64 * 1024, 'x');
+    parser.feed("data: ");
+    qsizetype fed = 6;
+    bool overflowed = false;
+    while (!overflowed && fed <= ServerSentEventParser::maxLineBytes + piece.size()) {
+        try {
+            parser.feed(piece);
+            fed += piece.size();
+        } catch (const ServerSentEventParser::Overflow &) {
+            overflowed = true;
+        }
+    }
+    EXPECT_TRUE(overflowed);
+    EXPECT_GT(fed + piece.size(), ServerSentEventParser::maxLineBytes);
+}
+
+TEST(ServerSentEventParserTest, AcceptsALineJustBelowTheLimit)
+{
+    ServerSentEventParser parser;
+    const qsizetype dataBytes = ServerSentEventParser::maxLineBytes - 6;
+    parser.feed("data: ");
+    parser.feed(QByteArray(dataBytes, 'y'));
+    const Events events = parser.feed("\n\n");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.front().data.size(), dataBytes);
+}
+
+TEST(ServerSentEventParserTest, RefusesAnEventWhoseDataGrowsAboveTheLimit)
+{
+    ServerSentEventParser parser;
+    const QByteArray line = "data: " + QByteArray(1024 * 1024, 'z') + '\n';
+    bool overflowed = false;
+    int lines = 0;
+    while (!overflowed && lines < 64) {
+        try {
+            parser.feed(line);
+            ++lines;
+        } catch (const ServerSentEventParser::Overflow &) {
+            overflowed = true;
+        }
+    }
+    EXPECT_TRUE(overflowed);
+    EXPECT_EQ(lines, ServerSentEventParser::maxEventBytes / (1024 * 1024 + 1));
+}
+
+} // namespace
+} // namespace velmorix
