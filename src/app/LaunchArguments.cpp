@@ -1,8 +1,10 @@
 #include "LaunchArguments.h"
 
+#include "OAuthClient.h"
 #include "ServerSettings.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -20,16 +22,23 @@ LaunchArguments::parse(const QStringList &arguments, const QString &workingFolde
     };
     const QString onlyOne = u"Укажите только одну команду."_s;
     const QDir folder(workingFolder);
+    const QString callbackPrefix = OAuthClient::callbackScheme.toString() + u':';
     bool optionsEnded = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool isOption = !optionsEnded && argument.startsWith(u'-') && argument.size() > 1;
-        if (!isOption) {
+        if (!isOption && argument.startsWith(callbackPrefix, Qt::CaseInsensitive)) {
+            if (command)
+                return Error{onlyOne};
+            command = InstanceMessage{signInCallback.toString(), {argument}};
+        } else if (!isOption) {
             if (!command)
                 setCommand(askFiles);
             if (command->kind != askFiles)
                 return Error{u"Лишний аргумент «%1»."_s.arg(argument)};
-            command->arguments.append(QDir::cleanPath(folder.absoluteFilePath(argument)));
+            const bool isFileURL = argument.startsWith(u"file:", Qt::CaseInsensitive);
+            const QString path = isFileURL ? QUrl(argument).toLocalFile() : argument;
+            command->arguments.append(QDir::cleanPath(folder.absoluteFilePath(path)));
         } else if (argument == u"--") {
             optionsEnded = true;
         } else if (argument == ServerSettings::launchArgument) {

@@ -14,6 +14,8 @@ namespace velmorix {
 //   --ask-text TEXT        hand a text to the quick input
 //   --toggle-quick-input   show or hide the quick input (for a shortcut bound in the desktop)
 //   --stop-all-work        stop everything that runs (likewise)
+//   velmorix://...         the browser's sign-in callback, for the sign-in that waits for it
+// Files may also come as file: URLs (the desktop entry takes URLs, for the callback).
 // "-VelmorixServerURL ORIGIN" is left to the server settings; "--" ends the options.
 class LaunchArguments
 {
@@ -23,6 +25,7 @@ public:
     static constexpr QStringView askText = u"ask-text";
     static constexpr QStringView toggleQuickInput = u"toggle-quick-input";
     static constexpr QStringView stopAllWork = u"stop-all-work";
+    static constexpr QStringView signInCallback = u"sign-in-callback";
 
     struct Error
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHashFunctions>
 #include <QtCore/QString>
 
 #include <exception>
@@ -16,6 +17,10 @@ struct ChatServiceError : std::exception
 
     const char *what() const noexcept override { return "invalid identifier"; }
     friend bool operator==(const ChatServiceError &, const ChatServiceError &) = default;
+    friend std::size_t qHash(const ChatServiceError &error, std::size_t seed = 0) noexcept
+    {
+        return ::qHash(static_cast<int>(error.kind), seed);
+    }
 };
 
 // The identifier unchanged when it can only ever name one path segment; throws ChatServiceError

@@ -3,6 +3,8 @@
 #include "CatalogueReplies.h"
 #include "ChatServiceError.h"
 
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 namespace velmorix {
@@ -18,8 +20,9 @@ QCoro::Task<UploadedFile> sendUpload(APIClient api, QString fileName, QString co
                        .data = std::move(data)};
     // Built before the await: GCC 12 miscompiles braced lists inside a co_await expression.
     std::vector<QueryItem> query{{u"process"_s, u"false"_s}};
-    const JSONValue reply =
-        co_await api.upload(u"/api/v1/files/"_s, std::move(query), std::move(file), {}, stop);
+    std::map<QString, QString> noFields;
+    const JSONValue reply = co_await api.upload(u"/api/v1/files/"_s, std::move(query),
+                                                std::move(file), std::move(noFields), stop);
     co_return requiredRecord<UploadedFile>(reply);
 }
 

@@ -2,12 +2,14 @@
 
 #include "JSONValue.h"
 
+#include <cmath>
+
 namespace velmorix {
 
 std::optional<Instant> instantFromMilliseconds(const JSONValue &value)
 {
     const std::optional<double> milliseconds = value.doubleValue();
-    if (!milliseconds || *milliseconds <= 0)
+    if (!milliseconds || !std::isfinite(*milliseconds) || *milliseconds <= 0)
         return std::nullopt;
     return Instant(std::chrono::duration<double>(*milliseconds / 1000.0));
 }
@@ -15,7 +17,7 @@ std::optional<Instant> instantFromMilliseconds(const JSONValue &value)
 std::optional<Instant> instantFromSeconds(const JSONValue &value)
 {
     const std::optional<double> seconds = value.doubleValue();
-    if (!seconds || *seconds <= 0)
+    if (!seconds || !std::isfinite(*seconds) || *seconds <= 0)
         return std::nullopt;
     return Instant(std::chrono::duration<double>(*seconds));
 }

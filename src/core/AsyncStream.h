@@ -71,9 +71,13 @@ struct StreamChannel
 template <typename T>
 struct StreamProducer
 {
-    std::shared_ptr<StreamChannel<T>> channel;
-
+    // Spelt out: clang 14 has no parenthesised aggregate initialisation for make_shared.
+    explicit StreamProducer(std::shared_ptr<StreamChannel<T>> c) : channel(std::move(c)) {}
+    StreamProducer(const StreamProducer &) = delete;
+    StreamProducer &operator=(const StreamProducer &) = delete;
     ~StreamProducer() { channel->end(nullptr); }
+
+    std::shared_ptr<StreamChannel<T>> channel;
 };
 
 } // namespace detail

@@ -226,8 +226,10 @@ QCoro::Task<QString> Authenticator::accessToken(std::stop_token stop)
     throwIfStopped(stop);
     if (!m_session)
         throw AccessTokenError();
+    // Copies throughout: QCoro moves from a non-const lvalue given to co_return, which would
+    // empty the live session.
     if (m_now().msecsTo(m_session->accessTokenExpiresAt) > milliseconds(refreshMargin))
-        co_return m_session->accessToken;
+        co_return QString(m_session->accessToken);
 
     std::exception_ptr failure;
     try {
@@ -242,7 +244,7 @@ QCoro::Task<QString> Authenticator::accessToken(std::stop_token stop)
     }
     // Still valid for less than a minute: better than nothing.
     if (m_session && m_session->accessTokenExpiresAt > m_now())
-        co_return m_session->accessToken;
+        co_return QString(m_session->accessToken);
     std::rethrow_exception(failure);
 }
 
@@ -259,7 +261,7 @@ QCoro::Task<QString> Authenticator::refreshAccessToken(QString rejected, std::st
     // gives up with the server's refusal.
     if (!m_refresh.isRunning() &&
         m_session->accessTokenIssuedAt.msecsTo(m_now()) < milliseconds(freshTokenAge))
-        co_return m_session->accessToken;
+        co_return QString(m_session->accessToken);
     const AuthSession refreshed = co_await awaitRefresh(stop);
     co_return refreshed.accessToken;
 }
@@ -332,7 +334,7 @@ QCoro::Task<AuthSession> Authenticator::performRefresh()
         revokeQuietly(m_oauth, grant->refreshToken);
         if (!m_session)
             throw AccessTokenError();
-        co_return *m_session;
+        co_return AuthSession(*m_session);
     }
     const AuthSession next = sessionFrom(*grant, m_now(), m_session->deviceID);
     m_session = next;

@@ -53,13 +53,42 @@ public:
     }
 };
 
-// Errors Qt derives from an HTTP status: the reply itself is complete, and its status tells the
-// caller what happened.
-bool isStatusError(QNetworkReply::NetworkError code)
+// The error Qt derives from an HTTP status of 400 or more by itself. Such a reply is complete,
+// and its status tells the caller what happened.
+QNetworkReply::NetworkError errorQtGivesStatus(int status)
 {
-    const int value = code;
-    return (value >= 201 && value <= 299 && code != QNetworkReply::ContentReSendError) ||
-           (value >= 401 && value <= 499);
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        break;
+    }
+    if (status > 500)
+        return QNetworkReply::UnknownServerError;
+    if (status >= 400)
+        return QNetworkReply::UnknownContentError;
+    return QNetworkReply::NoError;
 }
 
 bool statusAllowsBody(int status)
@@ -273,7 +302,12 @@ private:
                 fail(refinedForOffline(error), m_reply->errorString());
             return;
         }
-        if (error != QNetworkReply::NoError && !isStatusError(error)) {
+        if (error == QNetworkReply::UnknownNetworkError) {
+            // The socket failed after the server had started to answer: the connection broke.
+            fail(QNetworkReply::RemoteHostClosedError, m_reply->errorString());
+            return;
+        }
+        if (error != QNetworkReply::NoError && error != errorQtGivesStatus(m_status)) {
             fail(error, m_reply->errorString());
             return;
         }

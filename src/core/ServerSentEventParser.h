@@ -9,13 +9,15 @@
 #include <cstddef>
 #include <exception>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace velmorix {
 
 // Cuts the body of an event-stream reply, in whatever chunks it arrives, into events. One per
-// stream attempt. A line may end in CR LF, LF or CR (a CR LF split across chunks ends one line).
-// An unfinished line or event at the end of the stream is never delivered.
+// stream attempt. A line ends in CR LF, LF or CR; a CR ends its line at once, and an LF that
+// opens the next chunk after it belongs to the same line end. An unfinished line or event at
+// the end of the stream is never delivered.
 //
 // Unlike the event-stream standard this parser bounds its memory: an unfinished line longer than
 // maxLineBytes, or a pending event whose data exceeds maxEventBytes, fails the stream with
@@ -47,19 +49,21 @@ public:
     const std::optional<QString> &lastID() const { return m_lastID; }
 
 private:
-    // Applies one line (without its end) to the pending event; gives the event a blank line
-    // dispatches.
-    std::optional<ServerSentEvent> processLine(QByteArrayView line);
-    std::optional<ServerSentEvent> dispatch();
+    // Applies one line (without its end) to the pending event; a blank line dispatches it.
+    void processLine(QByteArrayView line, std::vector<ServerSentEvent> &events);
+    void appendData(QByteArrayView value);
+    void dispatch(std::vector<ServerSentEvent> &events);
 
     // The start of a line whose end has not arrived yet. Complete lines are read straight from
     // the chunk, never copied.
-    QByteArray m_partial;
+    std::string m_partial;
     // The last chunk ended in CR: an LF opening the next one belongs to the same line end.
     bool m_afterCR = false;
     QString m_event;
-    // The pending data lines as UTF-8, joined with "\n", decoded once at dispatch.
-    QByteArray m_data;
+    // The pending data lines, joined with "\n".
+    QString m_data;
+    // Their size as received (UTF-8 bytes, line feeds included), held against maxEventBytes.
+    qsizetype m_dataBytes = 0;
     bool m_hasData = false;
     std::optional<QString> m_lastID;
 };

@@ -92,7 +92,9 @@ private:
         }
         if (state->error)
             std::rethrow_exception(state->error);
-        co_return *state->value;
+        // A copy: QCoro moves from a non-const lvalue given to co_return, and every waiter needs
+        // the value.
+        co_return T(*state->value);
     }
 
     std::shared_ptr<State> m_state;

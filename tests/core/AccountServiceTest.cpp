@@ -45,10 +45,9 @@ protected:
         const auto address = ServerAddress::parse(server.baseUrl().toString());
         if (!address)
             throw std::runtime_error("the server double's address did not parse");
-        return AccountService(
-            APIClient(*address, std::make_shared<FixedToken>(),
-                      std::make_shared<NetworkAccessTransport>(NetworkAccessTransport::Options{
-                          .proxy = NetworkAccessTransport::Proxy::None})));
+        return AccountService(APIClient(
+            *address, std::make_shared<FixedToken>(),
+            std::make_shared<NetworkAccessTransport>(NetworkAccessTransport::Proxy::None)));
     }
 
     ServerDouble server;
@@ -221,6 +220,35 @@ TEST_F(AccountServiceTest, ServerRefusalsPassUnchanged)
     ASSERT_TRUE(failed && failed->serverError());
     EXPECT_EQ(failed->serverError()->status, 500);
     EXPECT_EQ(failed->errorDescription(), u"Сервис перегружен"_s);
+}
+
+TEST_F(AccountServiceTest, ConnectionFailurePassesUnchanged)
+{
+    server.on("GET", u"/api/v1/unleash/features").reply(ScriptedReply::hangUp());
+    const auto failed = apiErrorOf(service.featureFlags({}));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->connectionFailure()) << "not taken for an empty flag set";
+}
+
+// Each call carries its own copy of the client: two calls in flight at once each get their own
+// reply, and neither needs the service that started it to stay alive.
+TEST_F(AccountServiceTest, CallsOverlapAndOutliveTheService)
+{
+    server.on("GET", u"/api/v1/auths/")
+        .reply(ScriptedReply::json(200, R"({"id": "u-1"})").keptOpen());
+    server.on("GET", u"/api/v1/me/access")
+        .reply(ScriptedReply::json(200, R"({"features": {"plugins": {"effective": true}}})")
+                   .keptOpen());
+
+    auto service = std::make_unique<AccountService>(makeService());
+    QCoro::Task<SessionUser> user = service->currentUser({});
+    QCoro::Task<FeatureAccess> access = service->featureAccess({});
+    service.reset();
+
+    ASSERT_TRUE(server.waitForRequests(2));
+    server.finishOpenStreams();
+    EXPECT_EQ(runToEnd(std::move(user)).id, u"u-1"_s);
+    EXPECT_TRUE(runToEnd(std::move(access)).allowsFeature(u"plugins"_s));
 }
 
 TEST_F(AccountServiceTest, StopEndsACallAsCancellation)

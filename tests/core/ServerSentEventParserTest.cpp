@@ -72,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{
             "CRLFEndsOneLine", "data: a\r\ndata: b\r\n\r\n", {event(u"message"_s, u"a\nb"_s)}},
         StreamCase{"LoneCREndsALine", "data: a\rdata: b\r\r", {event(u"message"_s, u"a\nb"_s)}},
+        // The last event of a stream whose lines end in CR is whole once its blank line's CR
+        // is in, even though no byte follows.
+        StreamCase{"LoneCRBlankLineAtTheEnd",
+                   "data: a\r\rdata: b\r\r",
+                   {event(u"message"_s, u"a"_s), event(u"message"_s, u"b"_s)}},
         StreamCase{"NoSpaceAfterColon", "data:x\n\n", {event(u"message"_s, u"x"_s)}},
         StreamCase{"OnlyOneSpaceRemoved", "data:  x\n\n", {event(u"message"_s, u" x"_s)}},
         StreamCase{"FieldWithoutColonIsEmptyValue", "data\n\n", {event(u"message"_s, u""_s)}},

@@ -1,0 +1,167 @@
+#include "ContentStream.h"
+
+#include "ContentParser.h"
+#include "MessageContent.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace velmorix {
+namespace {
+
+MessageContent parseBytes(const QByteArray &bytes, bool isStreaming)
+{
+    return ContentParser(bytes, isStreaming).parse();
+}
+
+QByteArray block(const char *name, const QByteArray &json)
+{
+    return QByteArray("<") + name + ">" + json.toBase64() + "</" + name + ">";
+}
+
+// Replies that mix every construct with prose, Russian and English, as the server sends them.
+std::vector<QByteArray> corpus()
+{
+    const QByteArray agents =
+        block("agents-data", R"([{"id":"a1","name":"Поиск","status":"done"}])");
+    const QByteArray activity = block(
+        "activity-data",
+        R"([{"schemaVersion":1,"id":"e1","kind":"tool_call","status":"done","title":"Поиск","createdAt":1}])");
+    const QByteArray pause =
+        block("interrupt-data",
+              R"({"type":"interrupt","kind":"media_input_request","interrupt_id":"i1"})");
+    return {
+        "<thinking data-step-id=\"classify\">Определяю тип запроса.</thinking>"
+        "<thinking>План: найти файл, потом ответить.</thinking>\n\n"
+        "Вот отчёт. 📎 **Скачать файл**: [Отчёт.pdf](/api/v1/files/3f2a-99/content)\n"
+        "Ещё одна строка, с запятой. Конец!",
+        "Картинка готова.\n```image\n{\"file_id\": \"img1\", \"model_id\": \"m\"}\n```\n"
+        "И видео!\n```video\n{\"prediction_id\": \"p1\", \"status\": \"pending\"}\n```\n"
+        "Готово. [сайт](https://example.ru/a.b) и [ещё](/api/v1/files/ab-cd/content/x.txt).",
+        "<attachment uid=\"u1\" name=\"a.pdf\" url=\"/api/v1/files/f1/content\" file_id=\"f1\" "
+        "duration=\"12.5\" />\n\nВопрос пользователя? Да.",
+        "Агенты работают." + agents + "\nЛента." + activity + "\nПауза." + pause +
+            "\nТекст после, a < b, и x > y. <n8n-workflow-data>{\"a\":1}</n8n-workflow-data>\n"
+            "**Скачать файл**:\n[a](/api/v1/files/aa/content)\nКонец.",
+        "Stray abcdefghijklmnopqrstuvwxyz0123</activity-data> text. Unclosed "
+        "<activity-data>\nQUJDREVGR0hJSktMTU5PUA==\n\nafter. Then [not a link] (x). "
+        "Download: [b](/api/v1/files/bb/content). Done!",
+        "Скачать:\nСтрока без ссылки.\n\nПотом ссылка: [c](/api/v1/files/cc/content). Всё.",
+    };
+}
+
+// A streaming parse of any prefix shows no half-received tag, link target or fence.
+TEST(ContentStreamTest, EveryPrefixHidesUnfinishedMarkup)
+{
+    for (const QByteArray &reply : corpus()) {
+        QStringList stepIDs;
+        for (qsizetype n = 0; n <= reply.size(); ++n) {
+            const MessageContent content = parseBytes(reply.first(n), true);
+            const QString &text = content.text;
+            for (const QString &forbidden :
+                 {u"<thinking"_s, u"</thinking"_s, u"<attachment"_s, u"```image"_s, u"```video"_s,
+                  u"](/api/v1/files/"_s, u"<agents-data"_s, u"<interrupt-data"_s,
+                  u"<activity-data"_s, u"</activity-data>"_s}) {
+                EXPECT_FALSE(text.contains(forbidden))
+                    << "prefix " << n << " of " << reply.toStdString() << ": "
+                    << text.toStdString();
+            }
+            if (reply.first(n).endsWith('<') || reply.first(n).endsWith("</")) {
+                EXPECT_FALSE(text.endsWith(u'<') || text.endsWith(u"</"_s)) << n;
+            }
+            // Steps keep their identifiers as the reply grows.
+            for (qsizetype i = 0; i < qsizetype(content.reasoning.size()); ++i) {
+                if (i < stepIDs.size())
+                    EXPECT_EQ(content.reasoning[std::size_t(i)].id, stepIDs[i]) << n;
+                else
+                    stepIDs.append(content.reasoning[std::size_t(i)].id);
+            }
+        }
+    }
+}
+
+// Once every construct is closed, the streaming parse of the whole text is the stored one.
+TEST(ContentStreamTest, ClosedTextParsesAlikeInBothModes)
+{
+    for (const QByteArray &reply : corpus())
+        EXPECT_EQ(parseBytes(reply, true), parseBytes(reply, false)) << reply.toStdString();
+}
+
+// Fed in pieces cut at random places, the stream always holds what a parse of the whole text
+// so far gives.
+TEST(ContentStreamTest, IncrementalResultEqualsWholeParse)
+{
+    std::mt19937 random(20240611);
+    QByteArray all;
+    for (const QByteArray &reply : corpus())
+        all += reply + "\n\n";
+    std::vector<QByteArray> replies = corpus();
+    replies.push_back(all + all);
+    for (const QByteArray &reply : replies) {
+        for (int round = 0; round < 12; ++round) {
+            ContentStream stream;
+            qsizetype at = 0;
+            while (at < reply.size()) {
+                const qsizetype step =
+                    std::uniform_int_distribution<qsizetype>(1, round % 2 ? 4 : 40)(random);
+                const qsizetype next = std::min(reply.size(), at + step);
+                stream.appendUtf8(QByteArrayView(reply).sliced(at, next - at));
+                at = next;
+                const MessageContent expected = parseBytes(reply.first(at), true);
+                ASSERT_EQ(stream.content(), expected)
+                    << "after " << at << " bytes of " << reply.toStdString() << "\ngot "
+                    << stream.content().text.toStdString() << "\nexpected "
+                    << expected.text.toStdString();
+            }
+        }
+    }
+}
+
+TEST(ContentStreamTest, SettlesAsItGoesAndStartsOverOnAnotherText)
+{
+    ContentStream stream;
+    stream.setText("Первое предложение. Второе");
+    EXPECT_EQ(stream.settledSize(), QByteArray("Первое предложение.").size());
+    EXPECT_EQ(stream.content().text, u"Первое предложение. Второе"_s);
+    stream.setText("Другой текст");
+    EXPECT_EQ(stream.content().text, u"Другой текст"_s);
+}
+
+TEST(ContentStreamTest, RandomBytesNeverCrashAndStayEqual)
+{
+    std::mt19937 random(7);
+    const char alphabet[] = "<>/[]()`\n\r\t .,!abcdefghikmnprstuwy-_=\"'*:\xd0\xba\xd1\x87\xff";
+    const QByteArray pieces[] = {"<thinking>",
+                                 "</thinking>",
+                                 "<attachment ",
+                                 "/>",
+                                 "](/api/v1/files/ab/content)",
+                                 "```image\n",
+                                 "\n```",
+                                 "<agents-data>",
+                                 "</activity-data>",
+                                 "Скачать файл:"};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray text;
+        const int length = std::uniform_int_distribution<int>(0, 200)(random);
+        for (int i = 0; i < length; ++i) {
+            if (std::uniform_int_distribution<int>(0, 9)(random) == 0)
+                text += pieces[std::uniform_int_distribution<int>(0, 9)(random)];
+            else
+                text +=
+                    alphabet[std::uniform_int_distribution<int>(0, sizeof alphabet - 2)(random)];
+        }
+        (void)parseBytes(text, false);
+        ContentStream stream;
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            stream.appendUtf8(QByteArrayView(text).sliced(at, 1));
+        }
+        EXPECT_EQ(stream.content(), parseBytes(text, true)) << text.toStdString();
+    }
+}
+
+} // namespace
+} // namespace velmorix

@@ -1,0 +1,114 @@
+#include "KitHarness.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QUrl>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Velmorix_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Velmorix_KitPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace velmorix {
+
+namespace {
+
+QMutex recordedMutex;
+QStringList recorded;
+QtMessageHandler previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        const QMutexLocker lock(&recordedMutex);
+        recorded.append(message);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+int harnessCount = 0;
+
+} // namespace
+
+KitWarnings::KitWarnings()
+{
+    const QMutexLocker lock(&recordedMutex);
+    recorded.clear();
+    previousHandler = qInstallMessageHandler(recordMessage);
+}
+
+KitWarnings::~KitWarnings()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+QStringList KitWarnings::messages() const
+{
+    const QMutexLocker lock(&recordedMutex);
+    return recorded;
+}
+
+KitHarness::KitHarness()
+    : suiteName(u"velmorix.test.kit.%1"_s.arg(++harnessCount)),
+      appearance(suiteName, &desktop, false)
+{
+    Appearance::install(engine, appearance);
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+}
+
+KitHarness::~KitHarness()
+{
+    m_window.reset();
+}
+
+void KitHarness::setLook(const QString &look)
+{
+    appearance.setChoiceText(look);
+}
+
+std::unique_ptr<QObject> KitHarness::create(const QByteArray &body)
+{
+    QQmlComponent component(&engine);
+    const QByteArray qml = "import QtQuick\nimport Velmorix.Design\nimport Velmorix.Kit\n" + body;
+    component.setData(qml, QUrl(u"qrc:/test/Inline.qml"_s));
+    std::unique_ptr<QObject> object(component.create());
+    if (!object) {
+        for (const QQmlError &error : component.errors())
+            ADD_FAILURE() << error.toString().toStdString();
+    }
+    return object;
+}
+
+QQuickWindow &KitHarness::show(QQuickItem &item, QSize size)
+{
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->setColor(Qt::black);
+    item.setParentItem(m_window->contentItem());
+    if (size.isEmpty()) {
+        size = QSize(std::max(1, int(std::ceil(item.width()))),
+                     std::max(1, int(std::ceil(item.height()))));
+    }
+    m_window->resize(size);
+    m_window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    return *m_window;
+}
+
+QImage KitHarness::grab()
+{
+    return m_window ? m_window->grabWindow() : QImage();
+}
+
+QQuickItem *findItem(QObject &root, const char *objectName)
+{
+    return root.findChild<QQuickItem *>(QString::fromLatin1(objectName));
+}
+
+} // namespace velmorix

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Appearance.h"
+#include "DesktopAppearance.h"
+
+#include <QtCore/QStringList>
+#include <QtGui/QImage>
+#include <QtQml/QQmlEngine>
+
+#include <memory>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace velmorix {
+
+// A desktop that never prefers dark and asks for still pictures (no sweeping shimmer).
+class StillDesktop final : public DesktopAppearance
+{
+    Q_OBJECT
+
+public:
+    using DesktopAppearance::DesktopAppearance;
+
+    bool prefersDark() const override { return false; }
+    bool reduceMotion() const override { return true; }
+};
+
+// Collects the warnings Qt reports while it lives (QML errors included).
+class KitWarnings
+{
+public:
+    KitWarnings();
+    ~KitWarnings();
+    KitWarnings(const KitWarnings &) = delete;
+    KitWarnings &operator=(const KitWarnings &) = delete;
+
+    QStringList messages() const;
+};
+
+// A QML engine with the design and kit modules, an Appearance over a fresh settings suite, and
+// helpers to create QML, show it in a window and render it.
+class KitHarness
+{
+public:
+    KitHarness();
+    ~KitHarness();
+
+    // "light", "dark" or "glass": the stored choice.
+    void setLook(const QString &look);
+    // Creates the QML body (the imports of QtQuick, the design and the kit modules are added);
+    // null on errors, which are reported as test failures.
+    std::unique_ptr<QObject> create(const QByteArray &body);
+    // Shows the item in a window of the given size (its own when empty) and waits until the
+    // window is exposed; the window lives until the next show() or the harness' end.
+    QQuickWindow &show(QQuickItem &item, QSize size = {});
+    QImage grab();
+
+    QString suiteName;
+    StillDesktop desktop;
+    Appearance appearance;
+    QQmlEngine engine;
+
+private:
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+// The named child item of a created object.
+QQuickItem *findItem(QObject &root, const char *objectName);
+
+} // namespace velmorix
