@@ -1,8 +1,5 @@
 #include "DesignHarness.h"
 
-#include <QtCore/QMutex>
-#include <QtCore/QUrl>
-#include <QtQml/QQmlComponent>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -17,41 +14,9 @@ namespace velmorix {
 
 namespace {
 
-QMutex recordedMutex;
-QStringList recorded;
-QtMessageHandler previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg) {
-        const QMutexLocker lock(&recordedMutex);
-        recorded.append(message);
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 int harnessCount = 0;
 
 } // namespace
-
-WarningRecorder::WarningRecorder()
-{
-    const QMutexLocker lock(&recordedMutex);
-    recorded.clear();
-    previousHandler = qInstallMessageHandler(recordMessage);
-}
-
-WarningRecorder::~WarningRecorder()
-{
-    qInstallMessageHandler(previousHandler);
-}
-
-QStringList WarningRecorder::messages() const
-{
-    const QMutexLocker lock(&recordedMutex);
-    return recorded;
-}
 
 DesignHarness::DesignHarness()
     : suiteName(u"velmorix.test.design.%1"_s.arg(++harnessCount)),
@@ -70,14 +35,7 @@ void DesignHarness::setLook(const QString &look)
 
 std::unique_ptr<QObject> DesignHarness::create(const QByteArray &qml)
 {
-    QQmlComponent component(&engine);
-    component.setData(qml, QUrl(u"qrc:/test/Inline.qml"_s));
-    std::unique_ptr<QObject> object(component.create());
-    if (!object) {
-        for (const QQmlError &error : component.errors())
-            ADD_FAILURE() << error.toString().toStdString();
-    }
-    return object;
+    return createQml(engine, qml);
 }
 
 QImage DesignHarness::render(QQuickItem &item, const QColor &background)

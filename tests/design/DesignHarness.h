@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "FakeDesktopAppearance.h"
+#include "QmlTesting.h"
 
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
@@ -12,18 +13,6 @@
 class QQuickItem;
 
 namespace velmorix {
-
-// Collects the warnings Qt reports while it lives (QML errors included).
-class WarningRecorder
-{
-public:
-    WarningRecorder();
-    ~WarningRecorder();
-    WarningRecorder(const WarningRecorder &) = delete;
-    WarningRecorder &operator=(const WarningRecorder &) = delete;
-
-    QStringList messages() const;
-};
 
 // A QML engine with the design module, an Appearance over a fresh settings suite and a fake
 // desktop, and helpers to create QML and render it.

@@ -178,14 +178,7 @@ TEST(Gallery, EveryComponentInLightDarkAndGlass)
             const QImage image = harness.render(*item, Qt::black);
             EXPECT_EQ(warnings.messages(), QStringList()) << exhibit.name;
             ASSERT_FALSE(image.isNull()) << exhibit.name;
-            // Something besides the page was drawn.
-            const QRgb page = image.pixel(2, 2);
-            bool drawn = false;
-            for (int y = 24; y < image.height() - 24 && !drawn; y += 2) {
-                for (int x = 24; x < image.width() - 24 && !drawn; x += 2)
-                    drawn = image.pixel(x, y) != page;
-            }
-            EXPECT_TRUE(drawn) << exhibit.name << " " << look.toStdString();
+            EXPECT_TRUE(drawsBesidesPage(image)) << exhibit.name << " " << look.toStdString();
             const QString file =
                 folder.filePath(QString::fromLatin1(exhibit.name) + u'-' + look + u".png"_s);
             EXPECT_TRUE(image.save(file)) << file.toStdString();

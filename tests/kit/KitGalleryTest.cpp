@@ -174,7 +174,7 @@ TEST(KitGallery, EveryComponentInLightAndDark)
         for (const QString &look : {u"light"_s, u"dark"_s}) {
             KitHarness harness;
             harness.setLook(look);
-            const KitWarnings warnings;
+            const WarningRecorder warnings;
             auto object = harness.create(framed(exhibit));
             auto *item = qobject_cast<QQuickItem *>(object.get());
             ASSERT_NE(item, nullptr) << exhibit.name;
@@ -183,13 +183,7 @@ TEST(KitGallery, EveryComponentInLightAndDark)
             const QImage image = harness.grab();
             EXPECT_EQ(warnings.messages(), QStringList()) << exhibit.name;
             ASSERT_FALSE(image.isNull()) << exhibit.name;
-            const QRgb page = image.pixel(2, 2);
-            bool drawn = false;
-            for (int y = 24; y < image.height() - 24 && !drawn; y += 2) {
-                for (int x = 24; x < image.width() - 24 && !drawn; x += 2)
-                    drawn = image.pixel(x, y) != page;
-            }
-            EXPECT_TRUE(drawn) << exhibit.name << " " << look.toStdString();
+            EXPECT_TRUE(drawsBesidesPage(image)) << exhibit.name << " " << look.toStdString();
             const QString file =
                 folder.filePath(QString::fromLatin1(exhibit.name) + u'-' + look + u".png"_s);
             EXPECT_TRUE(image.save(file)) << file.toStdString();

@@ -1,8 +1,5 @@
 #include "KitHarness.h"
 
-#include <QtCore/QMutex>
-#include <QtCore/QUrl>
-#include <QtQml/QQmlComponent>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -19,41 +16,9 @@ namespace velmorix {
 
 namespace {
 
-QMutex recordedMutex;
-QStringList recorded;
-QtMessageHandler previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg) {
-        const QMutexLocker lock(&recordedMutex);
-        recorded.append(message);
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 int harnessCount = 0;
 
 } // namespace
-
-KitWarnings::KitWarnings()
-{
-    const QMutexLocker lock(&recordedMutex);
-    recorded.clear();
-    previousHandler = qInstallMessageHandler(recordMessage);
-}
-
-KitWarnings::~KitWarnings()
-{
-    qInstallMessageHandler(previousHandler);
-}
-
-QStringList KitWarnings::messages() const
-{
-    const QMutexLocker lock(&recordedMutex);
-    return recorded;
-}
 
 KitHarness::KitHarness()
     : suiteName(u"velmorix.test.kit.%1"_s.arg(++harnessCount)),
@@ -75,15 +40,8 @@ void KitHarness::setLook(const QString &look)
 
 std::unique_ptr<QObject> KitHarness::create(const QByteArray &body)
 {
-    QQmlComponent component(&engine);
-    const QByteArray qml = "import QtQuick\nimport Velmorix.Design\nimport Velmorix.Kit\n" + body;
-    component.setData(qml, QUrl(u"qrc:/test/Inline.qml"_s));
-    std::unique_ptr<QObject> object(component.create());
-    if (!object) {
-        for (const QQmlError &error : component.errors())
-            ADD_FAILURE() << error.toString().toStdString();
-    }
-    return object;
+    return createQml(engine,
+                     "import QtQuick\nimport Velmorix.Design\nimport Velmorix.Kit\n" + body);
 }
 
 QQuickWindow &KitHarness::show(QQuickItem &item, QSize size)

@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "DesktopAppearance.h"
+#include "QmlTesting.h"
 
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
@@ -24,18 +25,6 @@ public:
 
     bool prefersDark() const override { return false; }
     bool reduceMotion() const override { return true; }
-};
-
-// Collects the warnings Qt reports while it lives (QML errors included).
-class KitWarnings
-{
-public:
-    KitWarnings();
-    ~KitWarnings();
-    KitWarnings(const KitWarnings &) = delete;
-    KitWarnings &operator=(const KitWarnings &) = delete;
-
-    QStringList messages() const;
 };
 
 // A QML engine with the design and kit modules, an Appearance over a fresh settings suite, and

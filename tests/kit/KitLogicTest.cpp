@@ -164,7 +164,7 @@ TEST(ToneColors, FollowsTheAppearanceAndRefusesUnknownTones)
     EXPECT_EQ(colors.dot(), theme.palette()->dangerText());
     EXPECT_NE(colors.dot(), light);
 
-    const KitWarnings warnings;
+    const WarningRecorder warnings;
     colors.setToneName(u"loud"_s);
     EXPECT_EQ(colors.toneName(), u"danger"_s);
     EXPECT_EQ(warnings.messages().size(), 1);

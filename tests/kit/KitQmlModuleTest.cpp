@@ -30,7 +30,7 @@ TEST(KitQmlModule, EveryFileLoadsWithoutWarningsInEveryLook)
         KitHarness harness;
         harness.setLook(look);
         for (const QString &type : types) {
-            const KitWarnings warnings;
+            const WarningRecorder warnings;
             auto object = harness.create(type.toUtf8() + " {}\n");
             ASSERT_TRUE(object) << type.toStdString();
             if (auto *item = qobject_cast<QQuickItem *>(object.get())) {
