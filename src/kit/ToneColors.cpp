@@ -55,19 +55,10 @@ QColor ToneColors::badgeFill(Tone tone, const ThemePalette &palette)
 
 QColor ToneColors::dot(Tone tone, const ThemePalette &palette)
 {
-    switch (tone) {
-    case Tone::neutral:
+    // A dot is coloured as a badge's text, but a neutral one recedes further.
+    if (tone == Tone::neutral)
         return palette.textTertiary();
-    case Tone::accent:
-        return palette.accent();
-    case Tone::success:
-        return palette.success();
-    case Tone::warning:
-        return palette.warning();
-    case Tone::danger:
-        return palette.dangerText();
-    }
-    return palette.textTertiary();
+    return badgeText(tone, palette);
 }
 
 void ToneColors::setToneName(const QString &name)
