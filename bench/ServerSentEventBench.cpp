@@ -75,14 +75,19 @@ void BM_ServerSentEventParse(benchmark::State &state)
     std::vector<ServerSentEvent> events;
     for (auto _ : state) {
         ServerSentEventParser parser;
-        std::size_t count = 0;
+        std::size_t touched = 0;
         for (qsizetype at = 0; at < stream.size(); at += chunk) {
             parser.feed(QByteArrayView(stream).sliced(at, std::min(chunk, stream.size() - at)),
                         events);
-            count += events.size();
+            // Read each event as a consumer would, so none of the work can be left out.
+            for (const ServerSentEvent &event : events) {
+                const QByteArrayView data = event.data();
+                touched += std::size_t(data.size()) + (data.isEmpty() ? 0 : uchar(data.back())) +
+                           std::size_t(event.id().value_or(QByteArrayView()).size());
+            }
             events.clear();
         }
-        benchmark::DoNotOptimize(count);
+        benchmark::DoNotOptimize(touched);
     }
     state.SetBytesProcessed(state.iterations() * stream.size());
 }

@@ -1,5 +1,8 @@
 #include "ContentAttachment.h"
 
+#include "FileLinks.h"
+#include "UploadedFile.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -40,6 +43,18 @@ QString durationText(double value)
 
 } // namespace
 
+ContentAttachment ContentAttachment::fromFile(QString uid, const UploadedFile &file)
+{
+    return ContentAttachment{
+        .uid = std::move(uid),
+        .name = file.name,
+        .url = FileLinks::content(file.id),
+        .fileID = file.id,
+        .thumbnailFileID = file.thumbnailFileID,
+        .mimeType = file.contentType,
+    };
+}
+
 QString ContentAttachment::id() const
 {
     if (!uid.isEmpty())
@@ -66,6 +81,11 @@ QString ContentAttachment::tag() const
         attribute(u"mime_type", escaped(*mimeType));
     text += u" />"_s;
     return text;
+}
+
+bool ContentAttachment::isImage() const
+{
+    return mimeType && mimeType->toLower().startsWith(u"image/"_s);
 }
 
 } // namespace velmorix

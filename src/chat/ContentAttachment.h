@@ -6,6 +6,8 @@
 
 namespace velmorix {
 
+struct UploadedFile;
+
 // A file attached to a message. An outgoing user message carries each attachment as a tag in its
 // text, which is how the attachment comes back in the stored history.
 struct ContentAttachment
@@ -19,10 +21,15 @@ struct ContentAttachment
     std::optional<double> duration;
     std::optional<QString> resolution;
 
+    // An uploaded file attached under the given uid, fetched from its content path.
+    static ContentAttachment fromFile(QString uid, const UploadedFile &file);
+
     // uid when not empty, else the file id, else the url.
     QString id() const;
     // `<attachment uid="…" name="…" url="…" … />`, optional attributes only when present.
     QString tag() const;
+    // The content type, lower-cased, begins with "image/".
+    bool isImage() const;
 
     friend bool operator==(const ContentAttachment &, const ContentAttachment &) = default;
 };

@@ -1,5 +1,7 @@
 #include "MediaPause.h"
 
+using namespace Qt::StringLiterals;
+
 namespace velmorix {
 
 std::optional<MediaPause> MediaPause::fromJSON(const JSONValue &json)
@@ -17,6 +19,33 @@ std::optional<MediaPause> MediaPause::fromJSON(const JSONValue &json)
         .prompt = json[u"prompt"].nonEmptyString(),
         .payload = json,
     };
+}
+
+std::vector<MediaModelChoice> MediaPause::models() const
+{
+    return payloadList(u"models", &MediaModelChoice::list);
+}
+
+std::vector<MediaInputCandidate> MediaPause::candidates() const
+{
+    return payloadList(u"candidates", &MediaInputCandidate::list);
+}
+
+bool MediaPause::isVideo() const
+{
+    return payload[u"media_type"].stringValue() == u"video"_s;
+}
+
+std::optional<QString> MediaPause::skipAnswer() const
+{
+    if (payload[u"allow_skip"].boolValue() != true)
+        return std::nullopt;
+    return payloadString(u"skip_answer");
+}
+
+std::optional<QString> MediaPause::payloadString(QStringView key) const
+{
+    return payload[key].nonEmptyString();
 }
 
 } // namespace velmorix

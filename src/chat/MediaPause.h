@@ -1,11 +1,16 @@
 #pragma once
 
 #include "JSONValue.h"
+#include "MediaInputCandidate.h"
+#include "MediaModelChoice.h"
 #include "WireEnum.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace velmorix {
 
@@ -24,6 +29,31 @@ struct MediaPause
     // None unless "type" names a media pause and "interrupt_id" is non-blank. Keys are
     // snake_case only; the "interrupt" form with a "kind" is not a media pause.
     static std::optional<MediaPause> fromJSON(const JSONValue &json);
+
+    // The payload's "models", the media models offered to choose from.
+    std::vector<MediaModelChoice> models() const;
+    // The payload's "candidates", the stored files offered as input.
+    std::vector<MediaInputCandidate> candidates() const;
+    // The payload's "media_type" is "video".
+    bool isVideo() const;
+    // The answer that skips the pause, offered only when "allow_skip" is true.
+    std::optional<QString> skipAnswer() const;
+    // What input the generation still needs, and what to call it.
+    std::optional<QString> need() const { return payloadString(u"need"); }
+    std::optional<QString> label() const { return payloadString(u"label"); }
+
+    // A payload member as a non-blank string.
+    std::optional<QString> payloadString(QStringView key) const;
+    // A payload member as an array (empty when absent or of another type), read by `build`
+    // with a fresh set of the identifiers already seen.
+    template <typename Builder>
+    auto payloadList(QStringView key, Builder build) const
+    {
+        const JSONValue &member = payload[key];
+        const JSONValue array =
+            member.kind() == JSONValue::Kind::Array ? member : JSONValue(JSONValue::Array());
+        return build(array, QSet<QString>());
+    }
 
     friend bool operator==(const MediaPause &, const MediaPause &) = default;
 };

@@ -43,10 +43,10 @@ QCoro::Task<> readFrames(AsyncStream<ServerSentEvent> events, Opening opening,
     try {
         while (std::optional<ServerSentEvent> event = co_await events.next(stop)) {
             // An empty identifier is no position to resume from.
-            std::optional<QString> id = std::move(event->id);
+            std::optional<QString> id = event->idText();
             if (id && id->isEmpty())
                 id.reset();
-            for (TurnFrame &frame : TurnFrame::frames(id, event->data))
+            for (TurnFrame &frame : TurnFrame::frames(id, event->dataText()))
                 writer.yield(std::move(frame));
         }
     } catch (const APIError &error) {

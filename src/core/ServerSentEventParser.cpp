@@ -1,5 +1,11 @@
 #include "ServerSentEventParser.h"
 
+#include <QtCore/QStringDecoder>
+#include <QtCore/QtEndian>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +75,117 @@ Field fieldNamed(QByteArrayView name)
     }
 }
 
+// A line is decoded on its own: a leading U+FEFF is a character, not a mark to drop.
+QString decoded(QByteArrayView utf8)
+{
+    // Stateless: a sequence cut short at the end is malformed, not held back for more bytes.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The first byte at or after `at` that is not ASCII, or `end`. A word at a time; a short rest
+// is read as the last word of the run, its bytes before `at` masked out.
+const unsigned char *skipASCII(const unsigned char *begin, const unsigned char *at,
+                               const unsigned char *end)
+{
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    const auto nonASCII = [](const unsigned char *from) {
+        std::uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        return qFromLittleEndian(word) & highBits;
+    };
+    for (; end - at >= 8; at += 8) {
+        if (const std::uint64_t high = nonASCII(at); high != 0)
+            return at + std::countr_zero(high) / 8;
+    }
+    if (at == end)
+        return end;
+    if (end - begin >= 8) {
+        const auto seen = static_cast<int>(at - (end - 8));
+        const std::uint64_t high = nonASCII(end - 8) & (~std::uint64_t(0) << (8 * seen));
+        return high != 0 ? end - 8 + std::countr_zero(high) / 8 : end;
+    }
+    while (at != end && *at < 0x80)
+        ++at;
+    return at;
+}
+
+// A sequence of three or four bytes at `at`, led by `lead`; gives its length, or 0 when it is
+// malformed. The second byte's range rules out overlong forms, surrogates and values above
+// U+10FFFF.
+std::ptrdiff_t longSequence(const unsigned char *at, const unsigned char *end)
+{
+    const unsigned char lead = at[0];
+    if (lead < 0xE0 || lead > 0xF4)
+        return 0;
+    const std::ptrdiff_t length = lead < 0xF0 ? 3 : 4;
+    if (end - at < length || !isContinuation(at[1]) || !isContinuation(at[2]))
+        return 0;
+    if ((lead == 0xE0 && at[1] < 0xA0) || (lead == 0xED && at[1] > 0x9F) ||
+        (lead == 0xF0 && at[1] < 0x90) || (lead == 0xF4 && at[1] > 0x8F))
+        return 0;
+    if (length == 4 && !isContinuation(at[3]))
+        return 0;
+    return length;
+}
+
+// Well-formed UTF-8 as the decoder takes it: no overlong form, no surrogate, nothing above
+// U+10FFFF. Written out rather than borrowed because it runs over every byte of every event.
+bool isValidUtf8(const std::string &bytes)
+{
+    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = begin + bytes.size();
+    const unsigned char *at = begin;
+    while ((at = skipASCII(begin, at, end)) != end) {
+        // Letters outside ASCII come in runs, mostly of two-byte sequences.
+        do {
+            if (at[0] >= 0xC2 && at[0] <= 0xDF) {
+                if (end - at < 2 || !isContinuation(at[1]))
+                    return false;
+                at += 2;
+            } else if (const std::ptrdiff_t length = longSequence(at, end); length != 0) {
+                at += length;
+            } else {
+                return false;
+            }
+        } while (at != end && *at >= 0x80);
+    }
+    return true;
+}
+
+// Gives each line of `lines` (joined with "\n") the UTF-8 of its decoded text: every malformed
+// byte becomes U+FFFD, as decoding the line alone gives it.
+void makeValidUtf8(std::string &lines)
+{
+    std::string valid;
+    valid.reserve(lines.size());
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        const QByteArray line =
+            decoded(QByteArrayView(lines.data() + start, qsizetype(end - start))).toUtf8();
+        valid.append(line.constData(), std::size_t(line.size()));
+        if (end == lines.size())
+            break;
+        valid.push_back('\n');
+        start = end + 1;
+    }
+    lines = std::move(valid);
+}
+
+template <std::size_t size>
+bool startsWith(QByteArrayView line, const char (&prefix)[size])
+{
+    constexpr auto length = qsizetype(size - 1);
+    return line.size() >= length && std::memcmp(line.data(), prefix, size - 1) == 0;
+}
+
 } // namespace
 
 std::vector<ServerSentEvent> ServerSentEventParser::feed(QByteArrayView chunk)
@@ -126,29 +243,44 @@ void ServerSentEventParser::processLine(QByteArrayView line, std::vector<ServerS
         dispatch(events);
         return;
     }
-    if (line.front() == ':')
-        return;
-
-    QByteArrayView name = line;
     QByteArrayView value;
-    if (const void *colon = std::memchr(line.data(), ':', static_cast<std::size_t>(line.size()))) {
-        const char *const at = static_cast<const char *>(colon);
-        name = QByteArrayView(line.data(), at);
-        value = QByteArrayView(at + 1, line.data() + line.size());
-        if (!value.isEmpty() && value.front() == ' ')
-            value = value.sliced(1);
+    Field field = Field::Other;
+    // The fields of nearly every line, known without looking for the colon.
+    if (startsWith(line, "data:")) {
+        field = Field::Data;
+        value = line.sliced(5);
+    } else if (startsWith(line, "id:")) {
+        field = Field::Id;
+        value = line.sliced(3);
+    } else if (line.front() == ':') {
+        return;
+    } else {
+        QByteArrayView name = line;
+        if (const void *colon =
+                std::memchr(line.data(), ':', static_cast<std::size_t>(line.size()))) {
+            const char *const at = static_cast<const char *>(colon);
+            name = QByteArrayView(line.data(), at);
+            value = QByteArrayView(at + 1, line.data() + line.size());
+        }
+        field = fieldNamed(name);
     }
+    if (!value.isEmpty() && value.front() == ' ')
+        value = value.sliced(1);
 
-    switch (fieldNamed(name)) {
+    switch (field) {
     case Field::Data:
         appendData(value);
         break;
     case Field::Event:
-        m_event = QString::fromUtf8(value);
+        m_event = decoded(value);
         break;
     case Field::Id:
-        if (std::memchr(value.data(), '\0', static_cast<std::size_t>(value.size())) == nullptr)
-            m_lastID = QString::fromUtf8(value);
+        if (std::memchr(value.data(), '\0', static_cast<std::size_t>(value.size())) == nullptr) {
+            m_lastID.assign(value.data(), static_cast<std::size_t>(value.size()));
+            if (!isValidUtf8(m_lastID))
+                makeValidUtf8(m_lastID);
+            m_hasLastID = true;
+        }
         break;
     case Field::Other:
         // The reconnection time and unknown fields mean nothing to this client.
@@ -158,29 +290,42 @@ void ServerSentEventParser::processLine(QByteArrayView line, std::vector<ServerS
 
 void ServerSentEventParser::appendData(QByteArrayView value)
 {
-    const qsizetype grown = m_dataBytes + (m_hasData ? 1 : 0) + value.size();
+    const qsizetype grown = qsizetype(m_data.size()) + (m_hasData ? 1 : 0) + value.size();
     if (grown > maxEventBytes)
         throw Overflow();
     if (m_hasData) {
-        m_data.append(u'\n');
-        m_data.append(QString::fromUtf8(value));
+        m_data.push_back('\n');
     } else {
-        m_data = QString::fromUtf8(value);
+        // The buffer becomes the event's own, identifier included: room for it now saves a
+        // copy later.
+        m_data.reserve(static_cast<std::size_t>(value.size()) + m_lastID.size());
     }
-    m_dataBytes = grown;
+    m_data.append(value.data(), static_cast<std::size_t>(value.size()));
     m_hasData = true;
 }
 
 void ServerSentEventParser::dispatch(std::vector<ServerSentEvent> &events)
 {
     if (m_hasData) {
-        events.push_back(ServerSentEvent{m_event.isEmpty() ? u"message"_s : std::move(m_event),
-                                         std::move(m_data), m_lastID});
+        // Checked once for the whole event: a line feed never hides a malformed byte.
+        if (!isValidUtf8(m_data))
+            makeValidUtf8(m_data);
+        const auto dataSize = qsizetype(m_data.size());
+        if (m_hasLastID)
+            m_data.append(m_lastID);
+        events.push_back(ServerSentEvent(m_event.isEmpty() ? u"message"_s : std::move(m_event),
+                                         std::move(m_data), dataSize, m_hasLastID));
     }
     m_event.clear();
     m_data.clear();
-    m_dataBytes = 0;
     m_hasData = false;
+}
+
+std::optional<QString> ServerSentEventParser::lastID() const
+{
+    if (!m_hasLastID)
+        return std::nullopt;
+    return decoded(QByteArrayView(m_lastID.data(), qsizetype(m_lastID.size())));
 }
 
 } // namespace velmorix

@@ -46,7 +46,7 @@ public:
     void feed(QByteArrayView chunk, std::vector<ServerSentEvent> &events);
 
     // The last identifier the stream gave; outlives dispatches.
-    const std::optional<QString> &lastID() const { return m_lastID; }
+    std::optional<QString> lastID() const;
 
 private:
     // Applies one line (without its end) to the pending event; a blank line dispatches it.
@@ -60,12 +60,13 @@ private:
     // The last chunk ended in CR: an LF opening the next one belongs to the same line end.
     bool m_afterCR = false;
     QString m_event;
-    // The pending data lines, joined with "\n".
-    QString m_data;
-    // Their size as received (UTF-8 bytes, line feeds included), held against maxEventBytes.
-    qsizetype m_dataBytes = 0;
+    // The pending data lines as received, joined with "\n"; made valid UTF-8 and handed over
+    // to the event when dispatched.
+    std::string m_data;
     bool m_hasData = false;
-    std::optional<QString> m_lastID;
+    // Valid UTF-8.
+    std::string m_lastID;
+    bool m_hasLastID = false;
 };
 
 } // namespace velmorix

@@ -1,6 +1,7 @@
 #include "ContentAttachment.h"
 
 #include "TurnTesting.h"
+#include "UploadedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,42 @@ TEST(ContentAttachmentTest, IdPrefersUidThenFileIDThenURL)
     EXPECT_EQ((ContentAttachment{.url = u"/x"_s}.id()), u"/x"_s);
     EXPECT_EQ((ContentAttachment{.url = u"/x"_s, .fileID = u"f"_s}.id()), u"f"_s);
     EXPECT_EQ((ContentAttachment{.uid = u"u"_s, .url = u"/x"_s, .fileID = u"f"_s}.id()), u"u"_s);
+}
+
+TEST(ContentAttachmentTest, IsImageByTheContentTypeInAnyCase)
+{
+    const std::pair<std::optional<QString>, bool> cases[] = {
+        {u"Image/PNG"_s, true},   {u"image/jpeg"_s, true}, {u"IMAGE/"_s, true},
+        {std::nullopt, false},    {u""_s, false},          {u"image"_s, false},
+        {u" image/png"_s, false}, {u"video/mp4"_s, false}, {u"application/image"_s, false},
+    };
+    for (const auto &[mimeType, isImage] : cases) {
+        SCOPED_TRACE(mimeType.value_or(u"(none)"_s).toStdString());
+        EXPECT_EQ(ContentAttachment{.mimeType = mimeType}.isImage(), isImage);
+    }
+}
+
+TEST(ContentAttachmentTest, FromAnUploadedFileFetchesItsContentPath)
+{
+    const UploadedFile file{.id = u"a/b c"_s,
+                            .name = u"фото.png"_s,
+                            .contentType = u"image/png"_s,
+                            .size = 42,
+                            .thumbnailFileID = u"t1"_s};
+    EXPECT_EQ(ContentAttachment::fromFile(u"u1"_s, file),
+              (ContentAttachment{.uid = u"u1"_s,
+                                 .name = u"фото.png"_s,
+                                 .url = u"/api/v1/files/a%2Fb%20c/content"_s,
+                                 .fileID = u"a/b c"_s,
+                                 .thumbnailFileID = u"t1"_s,
+                                 .mimeType = u"image/png"_s}));
+
+    const ContentAttachment bare =
+        ContentAttachment::fromFile(u""_s, UploadedFile{.id = u"f1"_s, .name = u"f1"_s});
+    EXPECT_EQ(bare.id(), u"f1"_s);
+    EXPECT_FALSE(bare.isImage());
+    EXPECT_EQ(bare.tag(), u"<attachment uid=\"\" name=\"f1\" url=\"/api/v1/files/f1/content\" "
+                          "file_id=\"f1\" />"_s);
 }
 
 } // namespace

@@ -102,12 +102,54 @@ INSTANTIATE_TEST_SUITE_P(
                    "b\n\n",
                    {event(u"message"_s, u"a\uFFFDb"_s)}},
         StreamCase{"MultibyteText", "data: Привет\n\n", {event(u"message"_s, u"Привет"_s)}},
+        StreamCase{"MalformedLineAmongValidOnes",
+                   "data: Привет\ndata: \xE2\x82\ndata: ok\n\n",
+                   {event(u"message"_s, u"Привет\n\uFFFD\uFFFD\nok"_s)}},
+        StreamCase{"InvalidUTF8InIdBecomesReplacement",
+                   "id: 7\xff\ndata: x\n\n",
+                   {event(u"message"_s, u"x"_s, u"7\uFFFD"_s)}},
+        // U+FEFF inside a line is a character like any other.
+        StreamCase{"ByteOrderMarkOpeningAValueIsKept",
+                   "data: \xEF\xBB\xBFx\nid: \xEF\xBB\xBF"
+                   "1\n\n",
+                   {event(u"message"_s, u"\uFEFFx"_s, u"\uFEFF1"_s)}},
         StreamCase{
             "UnfinishedEventNotDelivered", "data: a\n\ndata: b\n", {event(u"message"_s, u"a"_s)}},
         StreamCase{"UnfinishedLineNotDelivered",
                    "data: a\n\ndata: b\n\ndata",
                    {event(u"message"_s, u"a"_s), event(u"message"_s, u"b"_s)}}),
     [](const ::testing::TestParamInfo<StreamCase> &info) { return std::string(info.param.name); });
+
+// Each data value as the decoder reads it: the event's text is the decoded line and its bytes
+// are that text's UTF-8, so readers of either agree.
+TEST(ServerSentEventParserTest, KeepsDataAsTheUTF8OfItsDecodedText)
+{
+    const QByteArray values[] = {
+        "plain ASCII longer than one word",
+        "Привет, мир: a mix of Кириллица and ASCII",
+        "abcdefgh\xD0\xAF",
+        "abcdefghi\xF0\x9F\x98\x80",
+        "\xEF\xBF\xBF\xED\x9F\xBF\xF4\x8F\xBF\xBF",
+        "\xC0\xAF overlong",
+        "\xE0\x80\xAF overlong",
+        "\xF0\x80\x80\xAF overlong",
+        "\xED\xA0\x80 surrogate",
+        "\xF4\x90\x80\x80 above the last code point",
+        "\xF5\x80\x80\x80",
+        "\x80 lone continuation",
+        "cut short at the end \xD0",
+        "cut short at the end \xF0\x9F\x98",
+        "short\xE2\x82",
+    };
+    for (const QByteArray &value : values) {
+        const QString text = QString::fromUtf8(value);
+        const QByteArray stream = "data: " + value + "\n\n";
+        const Events events = feedWhole(stream);
+        ASSERT_EQ(events.size(), 1u) << value.toStdString();
+        EXPECT_EQ(events.front().dataText(), text) << value.toStdString();
+        EXPECT_EQ(events.front().data().toByteArray(), text.toUtf8()) << value.toStdString();
+    }
+}
 
 TEST(ServerSentEventParserTest, CRAtTheEndOfAChunkAndLFOpeningTheNextEndOneLine)
 {
@@ -159,7 +201,7 @@ TEST(ServerSentEventParserTest, AcceptsALineJustBelowTheLimit)
     parser.feed(QByteArray(dataBytes, 'y'));
     const Events events = parser.feed("\n\n");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events.front().data.size(), dataBytes);
+    EXPECT_EQ(events.front().data().size(), dataBytes);
 }
 
 TEST(ServerSentEventParserTest, RefusesAnEventWhoseDataGrowsAboveTheLimit)
