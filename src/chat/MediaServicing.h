@@ -3,7 +3,6 @@
 #include "MediaArtifact.h"
 
 #include <QCoro/QCoroTask>
-
 #include <QtCore/QString>
 
 #include <stop_token>
@@ -18,8 +17,7 @@ public:
     virtual ~MediaServicing() = default;
 
     // The current state of a video generation, as a video artifact.
-    virtual QCoro::Task<MediaArtifact> videoStatus(QString predictionID,
-                                                   std::stop_token stop) = 0;
+    virtual QCoro::Task<MediaArtifact> videoStatus(QString predictionID, std::stop_token stop) = 0;
 };
 
 } // namespace velmorix
