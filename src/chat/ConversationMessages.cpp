@@ -1,0 +1,136 @@
+#include "ConversationMessages.h"
+
+#include <algorithm>
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace velmorix {
+
+ConversationMessages::ConversationMessages(QObject *parent) : QAbstractListModel(parent) {}
+
+qsizetype ConversationMessages::lastIndexOf(const QString &id) const
+{
+    for (qsizetype row = size() - 1; row >= 0; --row) {
+        if (at(row).id == id)
+            return row;
+    }
+    return -1;
+}
+
+qsizetype ConversationMessages::firstIndexOf(const QString &id) const
+{
+    for (qsizetype row = 0; row < size(); ++row) {
+        if (at(row).id == id)
+            return row;
+    }
+    return -1;
+}
+
+void ConversationMessages::assign(std::vector<ChatMessage> messages)
+{
+    const qsizetype common = std::min(size(), qsizetype(messages.size()));
+    qsizetype kept = 0;
+    while (kept < common && at(kept).id == messages[std::size_t(kept)].id)
+        ++kept;
+    bool changed = false;
+    for (qsizetype row = 0; row < kept; ++row) {
+        if (m_messages[std::size_t(row)] == messages[std::size_t(row)])
+            continue;
+        m_messages[std::size_t(row)] = std::move(messages[std::size_t(row)]);
+        Q_EMIT dataChanged(index(int(row)), index(int(row)));
+        changed = true;
+    }
+    if (kept < size()) {
+        beginRemoveRows({}, int(kept), int(size() - 1));
+        m_messages.erase(m_messages.begin() + kept, m_messages.end());
+        endRemoveRows();
+        changed = true;
+    }
+    if (kept < qsizetype(messages.size())) {
+        beginInsertRows({}, int(kept), int(messages.size() - 1));
+        std::move(messages.begin() + kept, messages.end(), std::back_inserter(m_messages));
+        endInsertRows();
+        changed = true;
+    }
+    if (changed)
+        Q_EMIT messagesChanged();
+}
+
+void ConversationMessages::prepend(std::vector<ChatMessage> messages)
+{
+    if (messages.empty())
+        return;
+    beginInsertRows({}, 0, int(messages.size() - 1));
+    m_messages.insert(m_messages.begin(), std::make_move_iterator(messages.begin()),
+                      std::make_move_iterator(messages.end()));
+    endInsertRows();
+    Q_EMIT messagesChanged();
+}
+
+void ConversationMessages::append(ChatMessage message)
+{
+    beginInsertRows({}, int(size()), int(size()));
+    m_messages.push_back(std::move(message));
+    endInsertRows();
+    Q_EMIT messagesChanged();
+}
+
+void ConversationMessages::replace(qsizetype row, ChatMessage message)
+{
+    if (row < 0 || row >= size() || at(row) == message)
+        return;
+    m_messages[std::size_t(row)] = std::move(message);
+    Q_EMIT dataChanged(index(int(row)), index(int(row)));
+    Q_EMIT messagesChanged();
+}
+
+void ConversationMessages::removeIDs(const QStringList &ids)
+{
+    bool changed = false;
+    for (qsizetype row = size() - 1; row >= 0; --row) {
+        if (!ids.contains(at(row).id))
+            continue;
+        beginRemoveRows({}, int(row), int(row));
+        m_messages.erase(m_messages.begin() + row);
+        endRemoveRows();
+        changed = true;
+    }
+    if (changed)
+        Q_EMIT messagesChanged();
+}
+
+int ConversationMessages::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(size());
+}
+
+QVariant ConversationMessages::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= size())
+        return {};
+    const ChatMessage &message = at(index.row());
+    switch (role) {
+    case IdRole:
+        return message.id;
+    case IsUserRole:
+        return message.role == ChatMessage::Role::User;
+    case Qt::DisplayRole:
+    case TextRole:
+        return message.text;
+    case IsStreamingRole:
+        return message.isStreaming();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ConversationMessages::roleNames() const
+{
+    return {{IdRole, "messageID"},
+            {IsUserRole, "isUser"},
+            {TextRole, "text"},
+            {IsStreamingRole, "isStreaming"}};
+}
+
+} // namespace velmorix
