@@ -16,7 +16,11 @@ struct ChatServiceError : std::exception
     Case kind = Case::InvalidIdentifier;
 
     const char *what() const noexcept override { return "invalid identifier"; }
-    friend bool operator==(const ChatServiceError &, const ChatServiceError &) = default;
+    // Spelt out: std::exception has no equality to default from.
+    friend bool operator==(const ChatServiceError &a, const ChatServiceError &b)
+    {
+        return a.kind == b.kind;
+    }
     friend std::size_t qHash(const ChatServiceError &error, std::size_t seed = 0) noexcept
     {
         return ::qHash(static_cast<int>(error.kind), seed);

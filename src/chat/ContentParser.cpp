@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -136,8 +138,9 @@ std::optional<double> parseDuration(const QString &text)
 
 // Invalid UTF-8 becomes U+FFFD here, once, so that every later step works on valid text and
 // byte offsets and character offsets always convert exactly.
-QByteArray validUtf8(QByteArray bytes)
+QByteArray validUtf8(QByteArray bytes, bool &rewritten)
 {
+    rewritten = true;
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size;) {
@@ -169,7 +172,37 @@ QByteArray validUtf8(QByteArray bytes)
         }
         i += length;
     }
+    rewritten = false;
     return bytes;
+}
+
+// Length of the line break that starts at i, 0 when none: every break that "(*ANY)" knows.
+qsizetype lineBreakAt(const uchar *data, qsizetype size, qsizetype i)
+{
+    const uchar b = data[i];
+    if (b == '\r')
+        return i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
+    if (b == '\n' || b == 0x0B || b == 0x0C)
+        return 1;
+    if (b == 0xC2 && i + 1 < size && data[i + 1] == 0x85)
+        return 2;
+    if (b == 0xE2 && i + 2 < size && data[i + 1] == 0x80 &&
+        (data[i + 2] == 0xA8 || data[i + 2] == 0xA9))
+        return 3;
+    return 0;
+}
+
+// Whether the bytes just before i end a line break.
+bool lineBreakEndingAt(const uchar *data, qsizetype i)
+{
+    const uchar b = data[i - 1];
+    if (b == '\n' || b == '\r' || b == 0x0B || b == 0x0C)
+        return true;
+    if (b == 0x85)
+        return i >= 2 && data[i - 2] == 0xC2;
+    if (b == 0xA8 || b == 0xA9)
+        return i >= 3 && data[i - 3] == 0xE2 && data[i - 2] == 0x80;
+    return false;
 }
 
 // Bytes of the UTF-8 form of the first `units` UTF-16 code units of text.
@@ -200,15 +233,22 @@ ContentParser::ContentParser(QByteArray bytes, bool isStreaming)
 
 ContentParser::ContentParser(QByteArray bytes, bool isStreaming, MessageContent result,
                              Context context)
-    : m_bytes(validUtf8(std::move(bytes))), m_isStreaming(isStreaming), m_result(std::move(result)),
-      m_context(context)
-{}
+    : m_isStreaming(isStreaming), m_result(std::move(result)), m_context(context),
+      m_mediaAppending(context.listsBefore != nullptr && context.mediaKeysBefore != nullptr)
+{
+    bool rewritten = false;
+    m_bytes = validUtf8(std::move(bytes), rewritten);
+    m_offsetsKept = !rewritten;
+}
 
 qsizetype ContentParser::find(QByteArrayView needle, qsizetype from) const
 {
     if (needle.isEmpty() || from < 0 || from + needle.size() > m_bytes.size())
         return -1;
-    return m_bytes.indexOf(needle, from);
+    // memmem skips to candidate first bytes quickly; most needles are absent from most texts.
+    const void *hit = memmem(m_bytes.constData() + from, std::size_t(m_bytes.size() - from),
+                             needle.data(), std::size_t(needle.size()));
+    return hit ? static_cast<const char *>(hit) - m_bytes.constData() : -1;
 }
 
 ContentParser::Range ContentParser::trimmed(Range range) const
@@ -323,7 +363,64 @@ MessageContent ContentParser::parse()
     while (m_context.trimsLeading && start < end && isSpace(m_bytes[start]))
         ++start;
     m_result.text = decode({start, end});
-    return m_result;
+    return std::move(m_result);
+}
+
+std::vector<ContentFile> &ContentParser::files()
+{
+    if (!std::exchange(m_report.filesTouched, true) && m_context.listsBefore)
+        m_result.files = m_context.listsBefore->files;
+    return m_result.files;
+}
+
+std::vector<MediaArtifact> &ContentParser::media()
+{
+    if (!std::exchange(m_report.mediaTouched, true) && m_context.listsBefore)
+        m_result.media = m_context.listsBefore->media;
+    return m_result.media;
+}
+
+qsizetype ContentParser::mediaCount()
+{
+    if (m_mediaAppending)
+        return qsizetype(m_context.listsBefore->media.size() + m_result.media.size());
+    return qsizetype(media().size());
+}
+
+void ContentParser::mergeMedia(const MediaArtifact &artifact)
+{
+    if (m_mediaAppending) {
+        const QStringList keys = artifact.identityKeys();
+        m_report.mediaTouched = true;
+        if (std::none_of(keys.cbegin(), keys.cend(), [this](const QString &key) {
+                return m_context.mediaKeysBefore->contains(key);
+            })) {
+            m_report.mediaAppended = true;
+            merge(m_result.media, artifact);
+            return;
+        }
+        // It may update an entry from before: hold the whole list from here on.
+        m_mediaAppending = false;
+        m_report.mediaAppended = false;
+        std::vector<MediaArtifact> own = std::move(m_result.media);
+        m_result.media = m_context.listsBefore->media;
+        m_result.media.insert(m_result.media.end(), own.begin(), own.end());
+    }
+    merge(media(), artifact);
+}
+
+std::vector<AgentCard> &ContentParser::agents()
+{
+    if (!std::exchange(m_report.agentsTouched, true) && m_context.listsBefore)
+        m_result.agents = m_context.listsBefore->agents;
+    return m_result.agents;
+}
+
+std::vector<ActivityItem> &ContentParser::activities()
+{
+    if (!std::exchange(m_report.activitiesTouched, true) && m_context.listsBefore)
+        m_result.activities = m_context.listsBefore->activities;
+    return m_result.activities;
 }
 
 void ContentParser::stripWorkflowBlocks()
@@ -346,6 +443,8 @@ void ContentParser::stripWorkflowBlocks()
         ranges.push_back({open, end});
         position = end;
     }
+    if (!ranges.empty())
+        m_offsetsKept = false;
     removeRanges(ranges);
 }
 
@@ -377,6 +476,8 @@ void ContentParser::extractReasoning()
             if (lastOpen >= tag->range.end &&
                 thinkingClose.startsWith(QByteArrayView(m_bytes).sliced(lastOpen)))
                 contentEnd = lastOpen;
+            if (m_offsetsKept && lastOpen < tag->range.end)
+                m_report.openStepFrom = tag->range.end;
             addReasoningStep(tag->attributes, {tag->range.end, contentEnd}, false);
             ranges.push_back({tag->range.start, m_bytes.size()});
             break;
@@ -430,12 +531,13 @@ void ContentParser::extractMedia()
         const qsizetype close = lineEnd < 0 ? -1 : find(mediaClose, lineEnd + 1);
         if (close < 0) {
             m_report.leftOpen = true;
-            if (m_isStreaming)
+            if (m_isStreaming) {
                 ranges.push_back({start, m_bytes.size()});
+                m_report.mediaCutToEnd = true;
+            }
             break;
         }
-        const QString fallbackID =
-            toWire(kind) + u'-' + QString::number(qsizetype(m_result.media.size()));
+        const QString fallbackID = toWire(kind) + u'-' + QString::number(mediaCount());
         JSONValue json;
         bool parsed = true;
         try {
@@ -446,7 +548,7 @@ void ContentParser::extractMedia()
         if (parsed) {
             if (const std::optional<MediaArtifact> artifact =
                     MediaArtifact::fromJSON(json, kind, fallbackID))
-                merge(m_result.media, *artifact);
+                mergeMedia(*artifact);
         }
         ranges.push_back({start, close + mediaClose.size()});
         position = close + mediaClose.size();
@@ -612,21 +714,22 @@ void ContentParser::extractFileLinks()
         const qsizetype m = find(fileLinkStart, position);
         if (m < 0)
             break;
+        m_report.linkSeen = true;
         position = m + fileLinkStart.size();
         const auto link = parseFileLink(m);
         if (!link)
             continue;
         const qsizetype prevEnd = ranges.empty() ? 0 : ranges.back().end;
-        const auto &[range, file] = *link;
+        const Range &range = link->first;
+        const ContentFile &file = link->second;
         if (range.start < prevEnd)
             continue;
         ranges.push_back({range.start - downloadLabelLength(range.start, prevEnd), range.end});
         position = range.end;
-        const bool known =
-            std::any_of(m_result.files.begin(), m_result.files.end(),
-                        [&file](const ContentFile &f) { return f.fileID == file.fileID; });
-        if (!known)
-            m_result.files.push_back(file);
+        std::vector<ContentFile> &known = files();
+        if (std::none_of(known.begin(), known.end(),
+                         [&file](const ContentFile &f) { return f.fileID == file.fileID; }))
+            known.push_back(file);
     }
     if (!ranges.empty()) {
         m_report.fileLinkTaken = true;
@@ -641,14 +744,29 @@ void ContentParser::removeDownloadLabelLines()
     if (!contains(labelWord) && !m_context.labelWordBefore)
         return;
     m_report.labelLinesSought = true;
-    // A continuation starts in the middle of a line: a stand-in first character keeps "^" from
-    // matching there.
-    const QString lineStart = m_context.trimsLeading ? QString() : u"."_s;
-    QString text = lineStart + QString::fromUtf8(m_bytes);
-    const qsizetype length = text.size();
-    text.remove(labelLineExpression());
-    if (text.size() != length)
-        m_bytes = QStringView(text).sliced(lineStart.size()).toUtf8();
+    // Every label holds "ч" or "Ч", so the expression runs only on the lines that have one.
+    const auto *data = reinterpret_cast<const uchar *>(m_bytes.constData());
+    const qsizetype size = m_bytes.size();
+    std::vector<Range> ranges;
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        if (!(data[i] == 0xD1 && data[i + 1] == 0x87) && !(data[i] == 0xD0 && data[i + 1] == 0xA7))
+            continue;
+        qsizetype start = i;
+        while (start > 0 && !lineBreakEndingAt(data, start))
+            --start;
+        qsizetype end = i;
+        while (end < size && lineBreakAt(data, size, end) == 0)
+            ++end;
+        i = end;
+        // A continuation starts in the middle of a line.
+        if (start == 0 && !m_context.trimsLeading)
+            continue;
+        if (!labelLineExpression().match(decode({start, end})).hasMatch())
+            continue;
+        // "\n?" takes a line feed, not the carriage return of "\r\n".
+        ranges.push_back({start, end < size && data[end] == '\n' ? end + 1 : end});
+    }
+    removeRanges(ranges);
 }
 
 void ContentParser::trimStreamingTail()
@@ -668,6 +786,7 @@ void ContentParser::trimStreamingTail()
     const qsizetype k = m_bytes.lastIndexOf(linkStart);
     if (k < 0)
         return;
+    m_report.linkSeen = true;
     const QByteArrayView target = QByteArrayView(m_bytes).sliced(k + 2);
     if (std::any_of(target.begin(), target.end(), [](char b) { return b == ')' || isSpace(b); }))
         return;

@@ -5,6 +5,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <optional>
 #include <vector>
@@ -47,6 +48,13 @@ public:
         bool labelWordBefore = false;
         // Leading whitespace is trimmed only at the start of the whole text.
         bool trimsLeading = true;
+        // The merged lists (files, media, agents, activities, pause) of the text before. A list
+        // is copied from here only when this text changes it, so a short continuation does not
+        // pay for a long reply; the report says which lists the result holds.
+        const MessageContent *listsBefore = nullptr;
+        // Every identity key that the media before have had: a new artifact whose keys are not
+        // among them is appended without a look at the list before.
+        const QSet<QString> *mediaKeysBefore = nullptr;
     };
 
     // Facts of one parse that a caller continuing the text needs.
@@ -59,6 +67,25 @@ public:
         bool labelWord = false;
         // The pass that removes lines holding only a download label ran.
         bool labelLinesSought = false;
+        // Which merged lists the result holds; the others were left as they were before.
+        bool filesTouched = false;
+        bool mediaTouched = false;
+        // The result's media are only the entries to append to those before.
+        bool mediaAppended = false;
+        bool agentsTouched = false;
+        bool activitiesTouched = false;
+        bool pauseTouched = false;
+        // How the text ends when one open construct hides everything up to its end, so that
+        // more text of a kind that cannot close it changes nothing else:
+        // - an open reasoning step whose content, from this offset of the given text, holds no
+        //   "<"; -1 otherwise (only more content for that step changes the result);
+        qsizetype openStepFrom = -1;
+        // - a data block with a complete opening tag, cut to the end;
+        bool dataCutToEnd = false;
+        // - an unfinished media block, cut to the end.
+        bool mediaCutToEnd = false;
+        // A link target was looked at (it may run to the end of the text).
+        bool linkSeen = false;
     };
 
     ContentParser(QByteArray bytes, bool isStreaming);
@@ -72,7 +99,7 @@ private:
     using Attributes = QHash<QString, QString>;
 
     qsizetype find(QByteArrayView needle, qsizetype from) const;
-    bool contains(QByteArrayView needle) const { return m_bytes.contains(needle); }
+    bool contains(QByteArrayView needle) const { return find(needle, 0) >= 0; }
     Range trimmed(Range range) const;
     QString decode(Range range) const;
     void removeRanges(const std::vector<Range> &ranges);
@@ -94,6 +121,14 @@ private:
     void removeDownloadLabelLines();
     void trimStreamingTail();
 
+    // The merged lists, seeded from the text before on first use.
+    std::vector<ContentFile> &files();
+    std::vector<MediaArtifact> &media();
+    qsizetype mediaCount();
+    void mergeMedia(const MediaArtifact &artifact);
+    std::vector<AgentCard> &agents();
+    std::vector<ActivityItem> &activities();
+
     // Data blocks.
     std::vector<std::optional<JSONValue>> dataBlocks(QByteArrayView name);
     std::optional<JSONValue> decodeDataBlock(Range range) const;
@@ -107,6 +142,9 @@ private:
     MessageContent m_result;
     Context m_context;
     Report m_report;
+    bool m_mediaAppending = false;
+    // Offsets in the buffer are still those of the given text.
+    bool m_offsetsKept = true;
 };
 
 // Each card replaces the first card of the target with its id whole, or is appended.

@@ -115,13 +115,16 @@ void ContentParser::extractDataBlocks()
             card.result = element[u"result"].stringValue();
             cards.push_back(std::move(card));
         }
-        mergeAgentCards(cards, m_result.agents);
+        if (!cards.empty())
+            mergeAgentCards(cards, agents());
     }
     for (const std::optional<JSONValue> &value : dataBlocks(interruptTag.open)) {
         if (!value)
             continue;
-        if (std::optional<PauseState> pause = PauseState::fromJSON(*value))
+        if (std::optional<PauseState> pause = PauseState::fromJSON(*value)) {
             m_result.pause = std::move(pause);
+            m_report.pauseTouched = true;
+        }
     }
     for (const std::optional<JSONValue> &value : dataBlocks(activityTag.open)) {
         const JSONValue::Array *elements = value ? value->arrayValue() : nullptr;
@@ -129,7 +132,7 @@ void ContentParser::extractDataBlocks()
             continue;
         for (const JSONValue &element : *elements) {
             if (std::optional<ActivityItem> item = ActivityItem::fromJSON(element))
-                upsertActivity(m_result.activities, std::move(*item));
+                upsertActivity(activities(), std::move(*item));
         }
     }
 }
@@ -209,6 +212,7 @@ void ContentParser::stripStrayDataTags()
         m_report.leftOpen = true;
         const std::optional<qsizetype> end =
             open->isComplete ? base64Paragraph(open->range.end) : std::nullopt;
+        m_report.dataCutToEnd = m_report.dataCutToEnd || (open->isComplete && !end);
         removeRanges({{open->range.start, end.value_or(m_bytes.size())}});
     }
     // A tag cut off at the end.

@@ -2,6 +2,8 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace velmorix {
@@ -85,15 +87,246 @@ bool endsSettled(QStringView text)
     return true;
 }
 
+bool isBase64(char b)
+{
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '+' ||
+           b == '-' || b == '/' || b == '=' || b == '_';
+}
+
+// The end of the complete UTF-8 characters in data[from, to); what follows them is the start of
+// a character still to come. -1 when an invalid sequence occurs.
+qsizetype completeUtf8End(const QByteArray &data, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to;) {
+        const auto b = uchar(data[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        qsizetype length = 0;
+        uchar low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return -1;
+        }
+        for (qsizetype k = 1; k < length; ++k) {
+            if (i + k >= to)
+                return i;
+            const auto c = uchar(data[i + k]);
+            if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF))
+                return -1;
+        }
+        i += length;
+    }
+    return to;
+}
+
+bool isSpaceChar(QChar c)
+{
+    return c.unicode() < 128 && isSpace(char(c.unicode()));
+}
+
 } // namespace
 
-bool ContentStream::isSpecial(char byte) const
+bool ContentStream::extendOpenEnd(QByteArrayView delta)
 {
-    const auto b = uchar(byte);
+    if (m_openEnd & OpenStep)
+        return !delta.contains('<') && extendOpenStep();
+    if ((m_openEnd & OpenData) && !std::all_of(delta.begin(), delta.end(), isBase64))
+        return false;
+    if ((m_openEnd & OpenMedia) && std::any_of(delta.begin(), delta.end(), [](char b) {
+            return b == '<' || b == '>' || b == '\n' || b == '`';
+        }))
+        return false;
+    return true;
+}
+
+void ContentStream::noteOpenEnd(const MessageContent &part, const ContentParser::Report &report)
+{
+    m_openEnd = 0;
+    if (report.openStepFrom >= 0) {
+        const qsizetype from = m_settled + report.openStepFrom;
+        if (completeUtf8End(m_raw, from, m_raw.size()) < 0)
+            return;
+        m_content.reasoning.back().text.clear();
+        m_stepDecoded = from;
+        m_stepSpace.clear();
+        m_stepTail = 0;
+        extendOpenStep();
+        m_openEnd = OpenStep;
+        return;
+    }
+    if (!part.reasoning.empty() && !part.reasoning.back().isComplete)
+        return;
+    if (report.dataCutToEnd) {
+        // A link target may run on into the block.
+        if (report.linkSeen)
+            return;
+        m_openEnd |= OpenData;
+    }
+    if (report.mediaCutToEnd)
+        m_openEnd |= OpenMedia;
+}
+
+bool ContentStream::extendOpenStep()
+{
+    const qsizetype end = m_raw.size();
+    const qsizetype complete = completeUtf8End(m_raw, m_stepDecoded, end);
+    if (complete < 0)
+        return false;
+    QString &text = m_content.reasoning.back().text;
+    text.chop(m_stepTail);
+    m_stepTail = 0;
+    // The step's text is its content without whitespace at either end.
+    const QString added =
+        QString::fromUtf8(m_raw.constData() + m_stepDecoded, complete - m_stepDecoded);
+    m_stepDecoded = complete;
+    qsizetype first = 0;
+    if (text.isEmpty()) {
+        m_stepSpace.clear();
+        while (first < added.size() && isSpaceChar(added[first]))
+            ++first;
+    }
+    qsizetype last = added.size();
+    while (last > first && isSpaceChar(added[last - 1]))
+        --last;
+    if (last > first) {
+        text += m_stepSpace;
+        text += QStringView(added).sliced(first, last - first);
+        m_stepSpace = added.sliced(last);
+    } else {
+        m_stepSpace += QStringView(added).sliced(first);
+    }
+    if (complete < end) {
+        const QString unfinished = QString::fromUtf8(m_raw.constData() + complete, end - complete);
+        const QString shown = text.isEmpty() ? unfinished : m_stepSpace + unfinished;
+        text += shown;
+        m_stepTail = shown.size();
+    }
+    return true;
+}
+
+bool ContentStream::isSpecialAt(qsizetype i) const
+{
+    const char byte = m_raw[i];
     if (byte == '<' || byte == '[' || byte == ']' || byte == '`')
         return true;
+    // After a "]" of the tail it may open a link target.
+    if (byte == '(' && m_tailBracket)
+        return true;
     // The second byte of "ч" and "Ч": a label line that an earlier file link makes removable.
-    return m_context.fileLinkBefore && (b == 0x87 || b == 0xA7);
+    const auto b = uchar(byte);
+    return m_context.fileLinkBefore && (b == 0x87 || b == 0xA7) && mayBeLabelLine(i);
+}
+
+bool ContentStream::specialIn(qsizetype from) const
+{
+    for (qsizetype i = from; i < m_raw.size(); ++i) {
+        if (isSpecialAt(i))
+            return true;
+    }
+    return false;
+}
+
+// Whether the line of the "ч" or "Ч" ending at i may still become a line holding only a
+// download label: up to it, it has nothing but blanks, asterisks, colons, the paperclip and the
+// letters of the label.
+bool ContentStream::mayBeLabelLine(qsizetype i) const
+{
+    const auto *data = reinterpret_cast<const uchar *>(m_raw.constData());
+    if (i < 1 || data[i - 1] != (data[i] == 0x87 ? 0xD1 : 0xD0))
+        return false;
+    const qsizetype lead = i - 1;
+    const qsizetype limit = std::max(m_settled, lead - 256);
+    qsizetype start = lead;
+    while (start > limit && !(data[start - 1] == '\n' || data[start - 1] == '\r' ||
+                              data[start - 1] == 0x0B || data[start - 1] == 0x0C))
+        --start;
+    bool possible = start > limit || start == 0;
+    if (start == lead - 256)
+        return true;
+    for (qsizetype p = start; p < lead;) {
+        const uchar c = data[p];
+        if (c == ' ' || c == '\t' || c == '*' || c == ':') {
+            ++p;
+            continue;
+        }
+        if (c < 0x80) {
+            possible = false;
+            ++p;
+            continue;
+        }
+        if (c == 0xC2 && p + 1 < lead && data[p + 1] == 0x85) {
+            possible = true;
+            p += 2;
+            continue;
+        }
+        if (c == 0xE2 && p + 2 < lead && data[p + 1] == 0x80 &&
+            (data[p + 2] == 0xA8 || data[p + 2] == 0xA9)) {
+            possible = true;
+            p += 3;
+            continue;
+        }
+        if (c == 0xF0 && p + 3 < lead && data[p + 1] == 0x9F && data[p + 2] == 0x93 &&
+            data[p + 3] == 0x8E) {
+            p += 4;
+            continue;
+        }
+        if ((c == 0xD0 || c == 0xD1) && p + 1 < lead) {
+            // С К А Ч Т Ь Ф Й Л in either case.
+            static constexpr std::array<uchar, 13> rowD0{0xA1, 0x9A, 0xBA, 0x90, 0xB0, 0xA7, 0xA2,
+                                                         0xAC, 0xA4, 0x99, 0xB9, 0x9B, 0xBB};
+            static constexpr std::array<uchar, 5> rowD1{0x81, 0x87, 0x82, 0x8C, 0x84};
+            const uchar d = data[p + 1];
+            const bool letter = c == 0xD0 ? std::find(rowD0.begin(), rowD0.end(), d) != rowD0.end()
+                                          : std::find(rowD1.begin(), rowD1.end(), d) != rowD1.end();
+            if (!letter)
+                possible = false;
+            p += 2;
+            continue;
+        }
+        possible = false;
+        ++p;
+    }
+    return possible;
+}
+
+// The tail was parsed and nothing in it was taken or is open: it reads as plain text, and more
+// plain text keeps it so.
+bool ContentStream::readsAsPlain(const MessageContent &part,
+                                 const ContentParser::Report &report) const
+{
+    if (report.leftOpen || !part.reasoning.empty() || !part.attachments.empty() ||
+        report.filesTouched || report.mediaTouched || report.agentsTouched ||
+        report.activitiesTouched || report.pauseTouched)
+        return false;
+    const QByteArrayView rest = QByteArrayView(m_raw).sliced(m_settled);
+    if (rest.contains('<') || rest.contains('`'))
+        return false;
+    // A line that may still become a download label goes once it is whole.
+    for (qsizetype i = m_settled; m_context.fileLinkBefore && i < m_raw.size(); ++i) {
+        const auto b = uchar(m_raw[i]);
+        if ((b == 0x87 || b == 0xA7) && mayBeLabelLine(i))
+            return false;
+    }
+    qsizetype start = 0;
+    qsizetype end = rest.size();
+    if (m_context.trimsLeading) {
+        while (start < end && isSpace(rest[start]))
+            ++start;
+    }
+    while (end > start && isSpace(rest[end - 1]))
+        --end;
+    return part.text == QString::fromUtf8(rest.sliced(start, end - start));
 }
 
 void ContentStream::setText(QByteArrayView utf8)
@@ -109,8 +342,10 @@ void ContentStream::setText(QByteArrayView utf8)
 void ContentStream::appendUtf8(QByteArrayView delta)
 {
     m_raw.append(delta);
-    if (m_tailPlain &&
-        std::none_of(delta.begin(), delta.end(), [this](char b) { return isSpecial(b); })) {
+    if (m_openEnd != 0 && extendOpenEnd(delta))
+        return;
+    m_openEnd = 0;
+    if (m_tailPlain && !specialIn(m_raw.size() - delta.size())) {
         extendPlainTail();
         return;
     }
@@ -139,8 +374,10 @@ void ContentStream::extendPlainTail()
     const qsizetype partStart = text.size();
     if (last >= m_settled) {
         text += visible(m_settled, last + 1);
-        // A line holding only a download label may still go when a file link follows.
-        if (hasLabelLine(QStringView(text).sliced(partStart), m_settled > 0)) {
+        // A line holding only a download label may still go when a file link follows; an open
+        // link text may still become a file link.
+        const QStringView part = QStringView(text).sliced(partStart);
+        if (hasLabelLine(part, m_settled > 0) || (m_tailBracket && !endsSettled(part))) {
             text.truncate(partStart);
             last = m_settled - 1;
         }
@@ -150,44 +387,79 @@ void ContentStream::extendPlainTail()
         m_context.labelWordBefore =
             m_context.labelWordBefore ||
             part.contains("\xD0\xBA\xD0\xB0\xD1\x87\xD0\xB0\xD1\x82\xD1\x8C");
+        if (m_tailBracket)
+            m_context.markupBefore = m_context.markupBefore || part.contains("](");
         m_context.trimsLeading = false;
         m_settled = last + 1;
+        m_failedSettle = -1;
         m_settledTextLength = text.size();
     }
     text += visible(m_settled, m_raw.size());
 }
 
-MessageContent ContentStream::seed() const
+ContentParser ContentStream::tailParser(qsizetype end) const
 {
-    // The lists that later parts merge into; reasoning steps and attachments only append.
-    MessageContent seed;
-    seed.files = m_before.files;
-    seed.agents = m_before.agents;
-    seed.pause = m_before.pause;
-    seed.activities = m_before.activities;
-    seed.media = m_before.media;
-    return seed;
+    // The merged lists of the settled part are lent, not copied: a part copies only the lists
+    // it changes.
+    ContentParser::Context context = m_context;
+    context.listsBefore = &m_before;
+    context.mediaKeysBefore = &m_mediaKeys;
+    return ContentParser(m_raw.sliced(m_settled, end - m_settled), true, MessageContent(), context);
 }
 
-void ContentStream::parseTail()
+void ContentStream::takeLists(MessageContent &part, const ContentParser::Report &report)
 {
-    ContentParser parser(m_raw.sliced(m_settled), true, seed(), m_context);
-    MessageContent part = parser.parse();
-    m_content.text.truncate(m_settledTextLength);
-    m_content.text += part.text;
+    const auto take = [](auto &target, auto &source, const auto &before, bool touched,
+                         bool &ahead) {
+        if (touched) {
+            target = std::move(source);
+            ahead = true;
+        } else if (ahead) {
+            target = before;
+            ahead = false;
+        }
+    };
+    take(m_content.files, part.files, m_before.files, report.filesTouched, m_ahead.files);
+    const auto settledMedia = qsizetype(m_before.media.size());
+    if (report.mediaTouched && report.mediaAppended) {
+        if (std::exchange(m_mediaReplaced, false))
+            m_content.media = m_before.media;
+        m_content.media.erase(m_content.media.begin() + settledMedia, m_content.media.end());
+        m_content.media.insert(m_content.media.end(), part.media.begin(), part.media.end());
+        m_ahead.media = true;
+    } else if (report.mediaTouched) {
+        m_content.media = std::move(part.media);
+        m_ahead.media = true;
+        m_mediaReplaced = true;
+    } else if (std::exchange(m_ahead.media, false)) {
+        if (std::exchange(m_mediaReplaced, false))
+            m_content.media = m_before.media;
+        else
+            m_content.media.erase(m_content.media.begin() + settledMedia, m_content.media.end());
+    }
+    take(m_content.agents, part.agents, m_before.agents, report.agentsTouched, m_ahead.agents);
+    take(m_content.activities, part.activities, m_before.activities, report.activitiesTouched,
+         m_ahead.activities);
+    take(m_content.pause, part.pause, m_before.pause, report.pauseTouched, m_ahead.pause);
     m_content.reasoning.resize(m_before.reasoning.size());
     m_content.reasoning.insert(m_content.reasoning.end(), part.reasoning.begin(),
                                part.reasoning.end());
     m_content.attachments.resize(m_before.attachments.size());
     m_content.attachments.insert(m_content.attachments.end(), part.attachments.begin(),
                                  part.attachments.end());
-    m_content.files = part.files;
-    m_content.agents = part.agents;
-    m_content.pause = part.pause;
-    m_content.activities = part.activities;
-    m_content.media = part.media;
-    if (parser.report().leftOpen)
+}
+
+void ContentStream::parseTail()
+{
+    ContentParser parser = tailParser(m_raw.size());
+    MessageContent part = parser.parse();
+    m_content.text.truncate(m_settledTextLength);
+    m_content.text += part.text;
+    takeLists(part, parser.report());
+    if (parser.report().leftOpen) {
+        noteOpenEnd(part, parser.report());
         return;
+    }
     if (isSettlingByte(m_raw.back()) && part.text.endsWith(QLatin1Char(m_raw.back())) &&
         endsSettled(part.text) && !hasLabelLine(part.text, m_settled > 0)) {
         settle(m_raw.size(), part, parser.report());
@@ -197,10 +469,15 @@ void ContentStream::parseTail()
     qsizetype last = m_raw.size() - 1;
     while (last >= m_settled && !isSettlingByte(m_raw[last]))
         --last;
-    if (last < m_settled || !trySettle(last + 1))
+    // The outcome at one place only changes when the checkpoint moves.
+    if (last < m_settled || last + 1 == m_failedSettle || !trySettle(last + 1)) {
+        m_failedSettle = last + 1;
+        m_tailPlain = readsAsPlain(part, parser.report());
+        m_tailBracket = m_tailPlain;
         return;
-    const QByteArrayView rest = QByteArrayView(m_raw).sliced(m_settled);
-    m_tailPlain = std::none_of(rest.begin(), rest.end(), [this](char b) { return isSpecial(b); });
+    }
+    m_tailPlain = !specialIn(m_settled);
+    m_tailBracket = false;
     if (m_tailPlain)
         extendPlainTail();
     else
@@ -209,13 +486,14 @@ void ContentStream::parseTail()
 
 bool ContentStream::trySettle(qsizetype end)
 {
-    ContentParser parser(m_raw.sliced(m_settled, end - m_settled), true, seed(), m_context);
-    const MessageContent part = parser.parse();
+    ContentParser parser = tailParser(end);
+    MessageContent part = parser.parse();
     if (parser.report().leftOpen || !part.text.endsWith(QLatin1Char(m_raw[end - 1])) ||
         !endsSettled(part.text) || hasLabelLine(part.text, m_settled > 0))
         return false;
     m_content.text.truncate(m_settledTextLength);
     m_content.text += part.text;
+    takeLists(part, parser.report());
     settle(end, part, parser.report());
     return true;
 }
@@ -223,15 +501,31 @@ bool ContentStream::trySettle(qsizetype end)
 void ContentStream::settle(qsizetype end, const MessageContent &part,
                            const ContentParser::Report &report)
 {
+    // The content holds the part's lists already (takeLists).
     m_before.reasoning.insert(m_before.reasoning.end(), part.reasoning.begin(),
                               part.reasoning.end());
     m_before.attachments.insert(m_before.attachments.end(), part.attachments.begin(),
                                 part.attachments.end());
-    m_before.files = part.files;
-    m_before.agents = part.agents;
-    m_before.pause = part.pause;
-    m_before.activities = part.activities;
-    m_before.media = part.media;
+    if (std::exchange(m_ahead.files, false))
+        m_before.files = m_content.files;
+    if (std::exchange(m_ahead.media, false)) {
+        const bool replaced = std::exchange(m_mediaReplaced, false);
+        if (replaced)
+            m_mediaKeys.clear();
+        const qsizetype from = replaced ? 0 : qsizetype(m_before.media.size());
+        m_before.media = m_content.media;
+        for (auto entry = m_before.media.begin() + from; entry != m_before.media.end(); ++entry) {
+            for (const QString &key : entry->identityKeys())
+                m_mediaKeys.insert(key);
+        }
+    }
+    if (std::exchange(m_ahead.agents, false))
+        m_before.agents = m_content.agents;
+    if (std::exchange(m_ahead.activities, false))
+        m_before.activities = m_content.activities;
+    if (std::exchange(m_ahead.pause, false))
+        m_before.pause = m_content.pause;
+    m_failedSettle = -1;
     m_context.reasoningBefore = qsizetype(m_before.reasoning.size());
     m_context.markupBefore = m_context.markupBefore || report.markup;
     m_context.fileLinkBefore = m_context.fileLinkBefore || report.fileLinkTaken;
@@ -240,6 +534,7 @@ void ContentStream::settle(qsizetype end, const MessageContent &part,
     m_settled = end;
     m_settledTextLength = m_content.text.size();
     m_tailPlain = true;
+    m_tailBracket = false;
 }
 
 } // namespace velmorix

@@ -5,6 +5,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
+#include <QtCore/QSet>
 #include <QtCore/QStringView>
 
 namespace velmorix {
@@ -32,8 +33,23 @@ public:
     qsizetype settledSize() const { return m_settled; }
 
 private:
-    bool isSpecial(char byte) const;
-    MessageContent seed() const;
+    // A construct left open at the end that hides everything after it: text that cannot close
+    // it changes nothing but, for a reasoning step, that step's text.
+    enum OpenEnd : unsigned {
+        OpenStep = 1,
+        OpenData = 2,
+        OpenMedia = 4,
+    };
+
+    bool isSpecialAt(qsizetype i) const;
+    bool specialIn(qsizetype from) const;
+    bool mayBeLabelLine(qsizetype i) const;
+    bool readsAsPlain(const MessageContent &part, const ContentParser::Report &report) const;
+    bool extendOpenEnd(QByteArrayView delta);
+    void noteOpenEnd(const MessageContent &part, const ContentParser::Report &report);
+    bool extendOpenStep();
+    ContentParser tailParser(qsizetype end) const;
+    void takeLists(MessageContent &part, const ContentParser::Report &report);
     void extendPlainTail();
     void parseTail();
     bool trySettle(qsizetype end);
@@ -49,6 +65,32 @@ private:
     qsizetype m_settledTextLength = 0;
     // Nothing after the checkpoint can form markup.
     bool m_tailPlain = true;
+    // The plain tail holds a "[" or "](" (of a link that is no file link): settle only where
+    // no link text is open.
+    bool m_tailBracket = false;
+    // The end of a part that could not be settled; -1 when none since the checkpoint moved.
+    qsizetype m_failedSettle = -1;
+    // Which merged lists of the content hold a parse of the tail rather than m_before's.
+    struct Ahead
+    {
+        bool files = false;
+        bool media = false;
+        bool agents = false;
+        bool activities = false;
+        bool pause = false;
+    } m_ahead;
+    // The content's media differ from m_before's in more than appended entries.
+    bool m_mediaReplaced = false;
+    // Every identity key of the media before the checkpoint.
+    QSet<QString> m_mediaKeys;
+    // OpenEnd flags of the last parse of the tail.
+    unsigned m_openEnd = 0;
+    // The open reasoning step: raw offset up to which its content is decoded, the whitespace at
+    // the end of that (shown once more text follows) and how many characters at the end of the
+    // step's text stand for a character not yet complete.
+    qsizetype m_stepDecoded = 0;
+    QString m_stepSpace;
+    qsizetype m_stepTail = 0;
     MessageContent m_content;
 };
 

@@ -50,6 +50,31 @@ std::vector<QByteArray> corpus()
         "<activity-data>\nQUJDREVGR0hJSktMTU5PUA==\n\nafter. Then [not a link] (x). "
         "Download: [b](/api/v1/files/bb/content). Done!",
         "Скачать:\nСтрока без ссылки.\n\nПотом ссылка: [c](/api/v1/files/cc/content). Всё.",
+        // A later fence updates an image shown long before; labels on lines ended otherwise.
+        "Жду картинку.\n```image\n{\"prediction_id\": \"p7\", \"status\": \"pending\"}\n```\n"
+        "Пока пишу текст. И ещё, и ещё. Готово!\n```image\n{\"prediction_id\": \"p7\", "
+        "\"file_id\": \"f7\", \"status\": \"succeeded\"}\n```\nИ новая.\n```image\n"
+        "{\"file_id\": \"f8\"}\n```\nКонец.",
+        "[a](/api/v1/files/aa/content). **Скачать файл**\r\nдалее. Скачать\x0bтут. "
+        "\xC2\x85Скачать:\xE2\x80\xA8Конец. Скачать файл\n",
+        // A long open reasoning step that grows piece by piece: blanks at both ends, a split
+        // character, a closing tag cut short, a "<" of prose and a bad byte inside.
+        "Начало.<thinking data-step-id=\"reasoning\">  \n Думаю: шаг один, шаг два.   \n\n"
+        "Ещё мысль \xF0\x9F\x93\x8E и ещё.  </thin ещё, a < b, x \xFF y.\t</thinking>\nИтог.",
+        // Open blocks whose payload streams in: a data block, a media fence, both after
+        // ordinary links that leave the text plain again.
+        "См. [сайт](https://example.ru/a) и [ещё](https://x.ru/b) далее\n"
+        "<activity-data>" +
+            QByteArray(R"([{"schemaVersion":1,"id":"e2","kind":"tool_call","status":"done",)"
+                       R"("title":"Поиск","createdAt":1}])")
+                .toBase64() +
+            "</activity-data>\nКартинка\n```image\n{\"file_id\": \"img9\", \"model_id\": "
+            "\"m\"}\n```\nконец [x](https://y.ru/z) тут",
+        // After a file link, "ч" on lines that can and cannot become a label line; link text
+        // open across settling bytes.
+        "[a](/api/v1/files/aa/content) Вот что я нашёл, отчёт.\n **Скачать** \n"
+        "📎 Скачать файл:\n[б. в, г](/api/v1/files/bb/content) и [д](https://e.ru) что. "
+        "[Отчёт 1.pdf](/api/v1/files/cc/content)\n\nСкач",
     };
 }
 
@@ -101,7 +126,7 @@ TEST(ContentStreamTest, IncrementalResultEqualsWholeParse)
     std::vector<QByteArray> replies = corpus();
     replies.push_back(all + all);
     for (const QByteArray &reply : replies) {
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 40; ++round) {
             ContentStream stream;
             qsizetype at = 0;
             while (at < reply.size()) {
