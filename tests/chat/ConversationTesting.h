@@ -83,7 +83,8 @@ SseEvent dataEvent(const QByteArray &json, std::optional<QByteArray> id = std::n
     return SseEvent{.data = json, .id = std::move(id)};
 }
 
-SseEvent textDelta(const QString &text, std::optional<QByteArray> id = std::nullopt)
+[[maybe_unused]] SseEvent textDelta(const QString &text,
+                                    std::optional<QByteArray> id = std::nullopt)
 {
     return dataEvent(R"({"choices":[{"delta":{"content":)" + quoted(text) + "}}]}", std::move(id));
 }
