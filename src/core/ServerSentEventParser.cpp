@@ -8,55 +8,83 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace velmorix {
 
 namespace {
 
-// Below this many bytes a plain loop finds a line end sooner than two memchr calls.
-constexpr std::ptrdiff_t shortSpan = 16;
-
 // A line buffer that grew for one long line gives its memory back once the line is done.
 constexpr std::size_t keptLineCapacity = 64 * 1024;
 
-// Finds line ends in one contiguous run of bytes. Each kind of line end is searched for once
-// per stretch that lacks it, so a run costs one pass per byte however many lines it holds.
-class LineEnds
+// Where a line ends, and the first byte before that which is not ASCII (null when none): a line
+// found to be ASCII needs no UTF-8 check.
+struct LineEnd
 {
-public:
-    LineEnds(const char *begin, const char *end)
-        : m_end(end), m_nextLF(begin - 1), m_nextCR(begin - 1)
-    {}
-
-    // The first CR or LF at or after `from`, or the end.
-    const char *next(const char *from)
-    {
-        if (m_end - from <= shortSpan) {
-            for (const char *at = from; at != m_end; ++at) {
-                if (*at == '\n' || *at == '\r')
-                    return at;
-            }
-            return m_end;
-        }
-        if (m_nextLF < from)
-            m_nextLF = find(from, '\n');
-        if (m_nextCR < from)
-            m_nextCR = find(from, '\r');
-        return m_nextLF < m_nextCR ? m_nextLF : m_nextCR;
-    }
-
-private:
-    const char *find(const char *from, char byte) const
-    {
-        const void *found = std::memchr(from, byte, static_cast<std::size_t>(m_end - from));
-        return found != nullptr ? static_cast<const char *>(found) : m_end;
-    }
-
-    const char *m_end;
-    const char *m_nextLF;
-    const char *m_nextCR;
+    const char *at;
+    const char *firstHigh;
 };
+
+// Few bytes: a plain loop; where a non-ASCII byte sits is looked for only when there is one.
+LineEnd findLineEndByByte(const char *at, const char *end, const char *high)
+{
+    const char *const rest = at;
+    unsigned char seenBits = 0;
+    for (; at != end && *at != '\n' && *at != '\r'; ++at)
+        seenBits |= static_cast<unsigned char>(*at);
+    if (high == nullptr && seenBits >= 0x80)
+        high = std::find_if(rest, at,
+                            [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+    return {at, high};
+}
+
+// Finds the first CR or LF in [from, end), noting the first non-ASCII byte on the way: one pass
+// over the bytes for both. `begin`, at or before `from`, bounds the bytes that may be read.
+LineEnd findLineEnd(const char *begin, const char *from, const char *end)
+{
+    const char *high = nullptr;
+    const char *at = from;
+#if defined(__SSE2__)
+    constexpr std::ptrdiff_t width = 16;
+    if (end - begin < width)
+        return findLineEndByByte(from, end, nullptr);
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    // Looks at the `width` bytes from `block`, of which the first `seen` were looked at before.
+    const auto scan = [&](const char *block, int seen) -> const char * {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
+        const auto fresh = static_cast<unsigned>(0xFFFFu << seen) & 0xFFFFu;
+        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(
+                              _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)))) &
+                          fresh;
+        auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes)) & fresh;
+        if (ends != 0)
+            highs &= (1u << std::countr_zero(ends)) - 1;
+        if (high == nullptr && highs != 0)
+            high = block + std::countr_zero(highs);
+        return ends != 0 ? block + std::countr_zero(ends) : nullptr;
+    };
+    for (; end - at >= width; at += width) {
+        if (const char *found = scan(at, 0))
+            return {found, high};
+    }
+    if (at == end)
+        return {end, high};
+    // The short rest is read as the last block of the run, its bytes before `at` masked out.
+    if (end - begin >= width) {
+        const char *const block = end - width;
+        const char *const found = scan(block, static_cast<int>(at - block));
+        return {found != nullptr ? found : end, high};
+    }
+#else
+    Q_UNUSED(begin);
+#endif
+    return findLineEndByByte(at, end, high);
+}
 
 enum class Field { Data, Event, Id, Other };
 
@@ -137,7 +165,7 @@ std::ptrdiff_t longSequence(const unsigned char *at, const unsigned char *end)
 
 // Well-formed UTF-8 as the decoder takes it: no overlong form, no surrogate, nothing above
 // U+10FFFF. Written out rather than borrowed because it runs over every byte of every event.
-bool isValidUtf8(const std::string &bytes)
+bool isValidUtf8(QByteArrayView bytes)
 {
     const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = begin + bytes.size();
@@ -207,28 +235,33 @@ void ServerSentEventParser::feed(QByteArrayView chunk, std::vector<ServerSentEve
         if (*position == '\n' && ++position == end)
             return;
     }
-    LineEnds lineEnds(position, end);
+    const char *const begin = chunk.data();
     while (position != end) {
-        const char *lineEnd = lineEnds.next(position);
-        const auto length = static_cast<qsizetype>(lineEnd - position);
-        if (static_cast<qsizetype>(m_partial.size()) + length > maxLineBytes)
+        const LineEnd found = findLineEnd(begin, position, end);
+        const auto length = static_cast<qsizetype>(found.at - position);
+        const auto partialSize = static_cast<qsizetype>(m_partial.size());
+        if (partialSize + length > maxLineBytes)
             throw Overflow();
-        if (lineEnd == end) {
+        if (m_partialHigh < 0 && found.firstHigh != nullptr)
+            m_partialHigh = partialSize + (found.firstHigh - position);
+        if (found.at == end) {
             // An unfinished line waits for the next chunk.
             m_partial.append(position, static_cast<std::size_t>(length));
             return;
         }
         if (m_partial.empty()) {
-            processLine(QByteArrayView(position, length), events);
+            processLine(QByteArrayView(position, length), m_partialHigh, events);
         } else {
             m_partial.append(position, static_cast<std::size_t>(length));
-            processLine(QByteArrayView(m_partial.data(), qsizetype(m_partial.size())), events);
+            processLine(QByteArrayView(m_partial.data(), qsizetype(m_partial.size())),
+                        m_partialHigh, events);
             m_partial.clear();
             if (m_partial.capacity() > keptLineCapacity)
                 m_partial.shrink_to_fit();
         }
-        position = lineEnd + 1;
-        if (*lineEnd == '\r') {
+        m_partialHigh = -1;
+        position = found.at + 1;
+        if (*found.at == '\r') {
             if (position == end)
                 m_afterCR = true;
             else if (*position == '\n')
@@ -237,7 +270,8 @@ void ServerSentEventParser::feed(QByteArrayView chunk, std::vector<ServerSentEve
     }
 }
 
-void ServerSentEventParser::processLine(QByteArrayView line, std::vector<ServerSentEvent> &events)
+void ServerSentEventParser::processLine(QByteArrayView line, qsizetype firstHigh,
+                                        std::vector<ServerSentEvent> &events)
 {
     if (line.isEmpty()) {
         dispatch(events);
@@ -266,10 +300,15 @@ void ServerSentEventParser::processLine(QByteArrayView line, std::vector<ServerS
     }
     if (!value.isEmpty() && value.front() == ' ')
         value = value.sliced(1);
+    // The names of the fields read are ASCII, so whatever is not ASCII lies in the value, and
+    // only the bytes from the first of them on need checking.
+    const QByteArrayView unchecked =
+        firstHigh < 0 ? QByteArrayView()
+                      : QByteArrayView(line.data() + firstHigh, line.data() + line.size());
 
     switch (field) {
     case Field::Data:
-        appendData(value);
+        appendData(value, unchecked);
         break;
     case Field::Event:
         m_event = decoded(value);
@@ -277,7 +316,7 @@ void ServerSentEventParser::processLine(QByteArrayView line, std::vector<ServerS
     case Field::Id:
         if (std::memchr(value.data(), '\0', static_cast<std::size_t>(value.size())) == nullptr) {
             m_lastID.assign(value.data(), static_cast<std::size_t>(value.size()));
-            if (!isValidUtf8(m_lastID))
+            if (!isValidUtf8(unchecked))
                 makeValidUtf8(m_lastID);
             m_hasLastID = true;
         }
@@ -288,7 +327,7 @@ void ServerSentEventParser::processLine(QByteArrayView line, std::vector<ServerS
     }
 }
 
-void ServerSentEventParser::appendData(QByteArrayView value)
+void ServerSentEventParser::appendData(QByteArrayView value, QByteArrayView unchecked)
 {
     const qsizetype grown = qsizetype(m_data.size()) + (m_hasData ? 1 : 0) + value.size();
     if (grown > maxEventBytes)
@@ -302,13 +341,14 @@ void ServerSentEventParser::appendData(QByteArrayView value)
     }
     m_data.append(value.data(), static_cast<std::size_t>(value.size()));
     m_hasData = true;
+    if (!m_dataNeedsRepair && !isValidUtf8(unchecked))
+        m_dataNeedsRepair = true;
 }
 
 void ServerSentEventParser::dispatch(std::vector<ServerSentEvent> &events)
 {
     if (m_hasData) {
-        // Checked once for the whole event: a line feed never hides a malformed byte.
-        if (!isValidUtf8(m_data))
+        if (m_dataNeedsRepair)
             makeValidUtf8(m_data);
         const auto dataSize = qsizetype(m_data.size());
         if (m_hasLastID)
@@ -319,6 +359,7 @@ void ServerSentEventParser::dispatch(std::vector<ServerSentEvent> &events)
     m_event.clear();
     m_data.clear();
     m_hasData = false;
+    m_dataNeedsRepair = false;
 }
 
 std::optional<QString> ServerSentEventParser::lastID() const

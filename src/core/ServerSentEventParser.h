@@ -50,13 +50,19 @@ public:
 
 private:
     // Applies one line (without its end) to the pending event; a blank line dispatches it.
-    void processLine(QByteArrayView line, std::vector<ServerSentEvent> &events);
-    void appendData(QByteArrayView value);
+    // `firstHigh` is the index of the line's first non-ASCII byte, or -1.
+    void processLine(QByteArrayView line, qsizetype firstHigh,
+                     std::vector<ServerSentEvent> &events);
+    // `unchecked`: the end of the value that may not be valid UTF-8, from its first byte that is
+    // not ASCII on; empty when the value is ASCII.
+    void appendData(QByteArrayView value, QByteArrayView unchecked);
     void dispatch(std::vector<ServerSentEvent> &events);
 
     // The start of a line whose end has not arrived yet. Complete lines are read straight from
     // the chunk, never copied.
     std::string m_partial;
+    // The index of the first non-ASCII byte of the line being cut, or -1.
+    qsizetype m_partialHigh = -1;
     // The last chunk ended in CR: an LF opening the next one belongs to the same line end.
     bool m_afterCR = false;
     QString m_event;
@@ -64,6 +70,8 @@ private:
     // to the event when dispatched.
     std::string m_data;
     bool m_hasData = false;
+    // A data line of the pending event is not valid UTF-8.
+    bool m_dataNeedsRepair = false;
     // Valid UTF-8.
     std::string m_lastID;
     bool m_hasLastID = false;
