@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -78,11 +79,25 @@ void ConversationMessages::append(ChatMessage message)
 
 void ConversationMessages::replace(qsizetype row, ChatMessage message)
 {
-    if (row < 0 || row >= size() || at(row) == message)
+    if (row < 0 || row >= size())
+        return;
+    // What a released row holds is no longer what it shows.
+    const bool released = std::exchange(m_releasedRow, -1) == row;
+    if (!released && at(row) == message)
         return;
     m_messages[std::size_t(row)] = std::move(message);
     Q_EMIT dataChanged(index(int(row)), index(int(row)));
     Q_EMIT messagesChanged();
+}
+
+void ConversationMessages::releaseContent(qsizetype row)
+{
+    if (row < 0 || row >= size())
+        return;
+    ChatMessage &message = m_messages[std::size_t(row)];
+    message.text = QString();
+    message.reasoning.clear();
+    m_releasedRow = row;
 }
 
 void ConversationMessages::removeIDs(const QStringList &ids)

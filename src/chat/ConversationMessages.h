@@ -40,8 +40,13 @@ public:
     void assign(std::vector<ChatMessage> messages);
     void prepend(std::vector<ChatMessage> messages);
     void append(ChatMessage message);
-    // Tells the row changed only when the message differs from what it holds.
+    // Tells the row changed only when the message differs from what it holds; a row whose
+    // content was released is told changed without comparing.
     void replace(qsizetype row, ChatMessage message);
+    // Lets go of the row's text and reasoning until the next replace() of the row, which must
+    // follow before control returns to the event loop: buffers the row shares with a growing
+    // reply then grow in place instead of being copied whole on every delta.
+    void releaseContent(qsizetype row);
     // Removes every row whose id is one of `ids`.
     void removeIDs(const QStringList &ids);
 
@@ -55,6 +60,8 @@ Q_SIGNALS:
 
 private:
     std::vector<ChatMessage> m_messages;
+    // The row whose content was released; -1 when none.
+    qsizetype m_releasedRow = -1;
 };
 
 } // namespace velmorix

@@ -109,6 +109,10 @@ void ConversationModel::setOnSignal(std::function<void(const ConversationSignal 
 
 std::optional<QString> ConversationModel::rawContent(const QString &messageID) const
 {
+    // The running reply's text is read where it grows: a copy kept on every delta would make
+    // the next delta copy the whole text.
+    if (m_turn && m_turn->messageID == messageID)
+        return m_turn->accumulator.content;
     const auto found = m_rawContent.constFind(messageID);
     if (found == m_rawContent.cend())
         return std::nullopt;
@@ -586,6 +590,7 @@ QCoro::Task<> ConversationModel::attach(std::stop_token stop)
         m_messages.append(
             accumulator.message(*replyID, ChatMessage::State{ChatMessage::State::Streaming{}}));
     m_turn = ActiveTurn{.messageID = *replyID, .accumulator = std::move(accumulator)};
+    m_turn->parsed.setText(m_turn->accumulator.content.toUtf8());
     // A turn that runs on the server was posted, whoever posted it.
     m_turn->isPosted = true;
     setPendingQuestion(std::nullopt);
@@ -662,7 +667,13 @@ void ConversationModel::applyUpdate(const TurnUpdate &update)
     } else if (std::holds_alternative<TurnUpdate::Restarted>(update.value)) {
         turn.accumulator = freshAccumulator(turn.accumulator.model, turn.accumulator.isAutoModel,
                                             turn.accumulator.expectedMedia);
+        turn.parsed = ContentStream();
     } else if (const auto *event = std::get_if<TurnUpdate::Event>(&update.value)) {
+        if (const auto *text = std::get_if<TurnEvent::Text>(&event->event.value)) {
+            // The shown row shares the parsed text; republished right below.
+            m_messages.releaseContent(m_messages.lastIndexOf(turn.messageID));
+            turn.parsed.append(text->text);
+        }
         turn.accumulator.apply(event->event);
         if (std::holds_alternative<TurnEvent::Started>(event->event.value))
             signal(ConversationSignal::Kind::TurnStarted);
@@ -677,8 +688,23 @@ void ConversationModel::publishTurn(const ActiveTurn &turn, const ChatMessage::S
     const qsizetype row = m_messages.lastIndexOf(turn.messageID);
     if (row < 0)
         return;
+    // While streaming, each delta costs what it adds, however long the reply and the history:
+    // the content is parsed delta by delta, and the row shares its text with it, so comparing
+    // the two costs nothing (a row released for a text delta is not compared at all).
+    if (state.is<ChatMessage::State::Streaming>()) {
+        m_messages.replace(row,
+                           turn.accumulator.message(turn.messageID, state, turn.parsed.content()));
+        return;
+    }
     m_messages.replace(row, turn.accumulator.message(turn.messageID, state));
     m_rawContent.insert(turn.messageID, turn.accumulator.content);
+}
+
+ConversationModel::ActiveTurn ConversationModel::takeTurn()
+{
+    ActiveTurn turn = *std::exchange(m_turn, std::nullopt);
+    m_rawContent.insert(turn.messageID, turn.accumulator.content);
+    return turn;
 }
 
 QCoro::Task<> ConversationModel::reloadAfterTurn(std::optional<QString> expectedID, bool isLive,
@@ -1006,7 +1032,7 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
     if (generation != m_generation || !m_turn)
         co_return;
     // The ending task stays in the box until another replaces it: it is this very task.
-    const ActiveTurn turn = *std::exchange(m_turn, std::nullopt);
+    const ActiveTurn turn = takeTurn();
     setPhase(ConversationPhase::idle());
     const TurnAccumulator &accumulator = turn.accumulator;
     const std::optional<TurnEnd> &end = accumulator.end;
@@ -1046,7 +1072,7 @@ QCoro::Task<> ConversationModel::failStream(std::exception_ptr error, int genera
 {
     if (generation != m_generation || !m_turn)
         co_return;
-    const ActiveTurn turn = *std::exchange(m_turn, std::nullopt);
+    const ActiveTurn turn = takeTurn();
     setPhase(ConversationPhase::idle());
 
     std::optional<TurnRefusal> refusal;
@@ -1147,7 +1173,7 @@ void ConversationModel::stop()
     m_stream.task.cancel();
     m_stream.task = TaskHandle();
     if (m_turn) {
-        const ActiveTurn turn = *std::exchange(m_turn, std::nullopt);
+        const ActiveTurn turn = takeTurn();
         if (turn.isPosted) {
             publishTurn(turn, ChatMessage::State{ChatMessage::State::Cancelled{}});
         } else {

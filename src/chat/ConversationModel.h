@@ -3,6 +3,7 @@
 #include "AgentQuestion.h"
 #include "ChatHistoryPage.h"
 #include "ChatMessage.h"
+#include "ContentStream.h"
 #include "ConversationDraft.h"
 #include "ConversationMessages.h"
 #include "ConversationNotice.h"
@@ -143,6 +144,8 @@ private:
         QString messageID;
         std::optional<QString> userMessageID;
         TurnAccumulator accumulator;
+        // The reply's content, kept up to date delta by delta as its text streams in.
+        ContentStream parsed;
         std::optional<ConversationDraft> draft;
         std::optional<AgentQuestion> answeredQuestion;
         std::optional<MediaPause> answeredMedia;
@@ -190,6 +193,8 @@ private:
     QCoro::Task<> consume(StreamSource source, int generation, std::stop_token stop);
     void applyUpdate(const TurnUpdate &update);
     void publishTurn(const ActiveTurn &turn, const ChatMessage::State &state);
+    // Ends the running turn here, keeping its raw text for later requests.
+    ActiveTurn takeTurn();
     QCoro::Task<> reloadAfterTurn(std::optional<QString> expectedID, bool isLive,
                                   std::stop_token stop);
     void registerMediaModels(const std::optional<MediaPause> &pause);

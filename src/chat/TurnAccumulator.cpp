@@ -161,9 +161,14 @@ void TurnAccumulator::apply(const TurnEvent &event)
 
 ChatMessage TurnAccumulator::message(const QString &id, const ChatMessage::State &state) const
 {
+    const bool streaming = state.is<ChatMessage::State::Streaming>();
+    return message(id, state, ContentParser(content.toUtf8(), streaming).parse());
+}
+
+ChatMessage TurnAccumulator::message(const QString &id, const ChatMessage::State &state,
+                                     MessageContent parsed) const
+{
     using State = ChatMessage::State;
-    const bool streaming = state.is<State::Streaming>();
-    MessageContent parsed = ContentParser(content.toUtf8(), streaming).parse();
 
     // Cards sent in the text first, those of the events over them.
     std::vector<AgentCard> cards = std::move(parsed.agents);

@@ -7,6 +7,7 @@
 #include "JSONValue.h"
 #include "MediaArtifact.h"
 #include "MediaPause.h"
+#include "MessageContent.h"
 #include "ToolAction.h"
 #include "TurnEnd.h"
 #include "TurnStep.h"
@@ -52,6 +53,10 @@ struct TurnAccumulator
     // The assistant message for the given identifier and state; open items are finished as the
     // state says.
     ChatMessage message(const QString &id, const ChatMessage::State &state) const;
+    // The same from content already parsed from `content` (for a streaming reply, the content a
+    // ContentStream keeps up to date), so that an update costs no parse of the whole text.
+    ChatMessage message(const QString &id, const ChatMessage::State &state,
+                        MessageContent parsed) const;
 
     friend bool operator==(const TurnAccumulator &, const TurnAccumulator &) = default;
 };

@@ -191,6 +191,31 @@ TEST(ConversationModelTest, TitleFromText)
         EXPECT_EQ(ConversationModel::titleFromText(c.text), c.title) << c.text.toStdString();
 }
 
+// An unchanged message is not told; a row whose content was released for a streaming delta is
+// told even when the new message equals the old one, since it showed nothing meanwhile.
+TEST(ConversationMessagesTest, ReplaceTellsOnlyChangesAndAlwaysAfterARelease)
+{
+    ConversationMessages list;
+    list.assign(
+        {ChatMessage{.id = u"a"_s, .text = u"Раз"_s}, ChatMessage{.id = u"b"_s, .text = u"Два"_s}});
+    RowChanges rows(&list);
+    const ChatMessage same{.id = u"b"_s, .text = u"Два"_s};
+
+    list.replace(1, same);
+    EXPECT_TRUE(rows.changed.empty());
+
+    list.releaseContent(1);
+    list.replace(1, same);
+    EXPECT_EQ(rows.changed, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(list.at(1).text, u"Два"_s);
+
+    // The release is used up by that replace.
+    list.replace(1, same);
+    EXPECT_EQ(rows.changed.size(), 1u);
+    list.replace(1, ChatMessage{.id = u"b"_s, .text = u"Два, три"_s});
+    EXPECT_EQ(rows.changed.size(), 2u);
+}
+
 TEST(ConversationModelTest, MessageIDFromRunID)
 {
     const struct

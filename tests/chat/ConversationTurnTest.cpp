@@ -178,6 +178,45 @@ TEST_F(ConversationTurnTest, StreamsThreeHundredChunksIntoOneRow)
         EXPECT_EQ(changed, (std::pair<int, int>{1, 1}));
 }
 
+// Whenever the streaming row is told changed, it shows what a parse of the whole text so far
+// shows: the deltas parsed one by one and the row updated without comparison lose nothing.
+TEST_F(ConversationTurnTest, StreamingRowAlwaysShowsTheWholeTextsContent)
+{
+    const QByteArray agents = R"([{"id":"a1","name":"Поиск","status":"running"}])";
+    const QString text = u"<thinking>Сначала план\nпотом ответ</thinking>Вот отчёт "_s +
+                         dataBlock("agents-data", agents) +
+                         u" и файл [Отчёт.pdf](/api/v1/files/3f2a-99/content). Конец."_s;
+    QList<SseEvent> events;
+    for (qsizetype at = 0; at < text.size(); at += 3)
+        events.append(textDelta(text.mid(at, 3)));
+    events.append(doneEvent());
+    ScriptedReply reply = ScriptedReply::eventStream(events);
+    reply.pausing(0ms);
+    server.on("POST", turnPath).reply(reply);
+
+    auto model = makeModel(true);
+    recordPhases(*model);
+    int checked = 0;
+    QStringList mismatches;
+    QObject::connect(model->messageList(), &QAbstractItemModel::dataChanged, model.get(), [&] {
+        const ChatMessage &shown = model->messages().back();
+        if (!shown.isStreaming())
+            return;
+        const MessageContent whole =
+            MessageContent::parsing(model->rawContent(shown.id).value_or(QString()), true);
+        ++checked;
+        if (shown.text != whole.text || shown.reasoning != whole.reasoning ||
+            shown.files != whole.files || shown.attachments != whole.attachments)
+            mismatches.append(shown.text);
+    });
+    model->send(u"Отчёт"_s, {});
+    ASSERT_TRUE(waitUntilIdle(*model));
+
+    EXPECT_GT(checked, 20);
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u" | "_s).toStdString();
+    EXPECT_EQ(lastText(*model), MessageContent::parsing(text, false).text);
+}
+
 TEST_F(ConversationTurnTest, ResumesADroppedStreamWithoutRepeatingText)
 {
     const QList<SseEvent> before{textDelta(u"Раз "_s, "1"), textDelta(u"два "_s, "2"),

@@ -1,6 +1,7 @@
 #include "TurnAccumulator.h"
 
 #include "AgentUpdate.h"
+#include "ContentStream.h"
 #include "MessageContent.h"
 #include "TurnEvent.h"
 #include "TurnTesting.h"
@@ -538,6 +539,44 @@ TEST(TurnAccumulatorTest, BuildingTwiceGivesEqualMessages)
         EXPECT_EQ(turn.message(u"r"_s, state), turn.message(u"r"_s, state));
     EXPECT_NE(turn.message(u"r"_s, State{State::Streaming{}}),
               turn.message(u"r2"_s, State{State::Streaming{}}));
+}
+
+// Content parsed delta by delta as the text streams in gives the message a parse of the whole
+// text gives, after every delta.
+TEST(TurnAccumulatorTest, StreamedContentGivesTheWholeTextsMessage)
+{
+    const QByteArray agents = R"([{"id":"a1","name":"Поиск","status":"running"}])";
+    const QString agentsBlock =
+        u"<agents-data>"_s + QString::fromLatin1(agents.toBase64()) + u"</agents-data>"_s;
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"plain", u"Обычный ответ, без разметки. Вторая фраза.\n\nАбзац."_s},
+        {"reasoning", u"<thinking>План: сначала данные,\nпотом вывод</thinking>Итог готов."_s},
+        {"file link",
+         u"Смотрите [Отчёт.pdf](/api/v1/files/3f2a-99/content) и [сайт](https://x.ru)."_s},
+        {"agents block", u"Запускаю агентов "_s + agentsBlock + u" и жду их."_s},
+        {"unclosed", u"Начало <thinking>думаю [Файл](/api/v1/files/"_s},
+    };
+    for (const auto &c : cases) {
+        for (const qsizetype size : {1, 3, 7}) {
+            TurnAccumulator turn;
+            ContentStream parsed;
+            int mismatches = 0;
+            for (qsizetype at = 0; at < c.text.size(); at += size) {
+                const QString delta = c.text.mid(at, size);
+                turn.apply(text(delta));
+                parsed.append(delta);
+                const State streaming{State::Streaming{}};
+                if (turn.message(u"r"_s, streaming, parsed.content()) !=
+                    turn.message(u"r"_s, streaming))
+                    ++mismatches;
+            }
+            EXPECT_EQ(mismatches, 0) << c.name << " in deltas of " << size;
+        }
+    }
 }
 
 } // namespace
