@@ -2,6 +2,7 @@
 
 #include "FileLinks.h"
 #include "JSONValue.h"
+#include "Utf8Scan.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextBoundaryFinder>
@@ -140,40 +141,8 @@ std::optional<double> parseDuration(const QString &text)
 // byte offsets and character offsets always convert exactly.
 QByteArray validUtf8(QByteArray bytes, bool &rewritten)
 {
-    rewritten = true;
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size;) {
-        const uchar b = data[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        qsizetype length = 0;
-        uchar low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            low = b == 0xE0 ? 0xA0 : 0x80;
-            high = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            low = b == 0xF0 ? 0x90 : 0x80;
-            high = b == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return QString::fromUtf8(bytes).toUtf8();
-        }
-        if (i + length > size || data[i + 1] < low || data[i + 1] > high)
-            return QString::fromUtf8(bytes).toUtf8();
-        for (qsizetype k = 2; k < length; ++k) {
-            if (data[i + k] < 0x80 || data[i + k] > 0xBF)
-                return QString::fromUtf8(bytes).toUtf8();
-        }
-        i += length;
-    }
-    rewritten = false;
-    return bytes;
+    rewritten = completeUtf8End(bytes, 0, bytes.size()) != bytes.size();
+    return rewritten ? QString::fromUtf8(bytes).toUtf8() : bytes;
 }
 
 // Length of the line break that starts at i, 0 when none: every break that "(*ANY)" knows.
