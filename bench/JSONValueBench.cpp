@@ -17,17 +17,18 @@ const std::string &historyPage()
         for (int i = 0; out.size() < 1'000'000; ++i) {
             if (i > 0)
                 out += ',';
-            out += R"({"id":"msg-)" + std::to_string(i) + R"(","role":")" +
-                   (i % 2 ? "assistant" : "user") + R"(","created_at":)" +
-                   std::to_string(1765900000 + i * 37) +
-                   R"(,"content":"## Итоги\n\nВот что я нашёл по запросу: \"отчёт за квартал\".\n\n- )"
-                   R"(Выручка выросла на 12.5%\n- Costs went down\n\n```python\nprint(\"hello\")\n```\n)"
-                   R"(Ссылка: https://example.ru/docs/)" +
-                   std::to_string(i) +
-                   R"(","model":"gpt-velmorix-large","files":[{"id":"f)" + std::to_string(i) +
-                   R"(","name":"отчёт.pdf","size":123456,"type":"application/pdf"}],)"
-                   R"("usage":{"prompt_tokens":1234,"completion_tokens":567,"total":1801,)"
-                   R"("cost":0.00123},"meta":{"done":true,"reasoning":null,"tags":["a","b"]}})";
+            out +=
+                R"({"id":"msg-)" + std::to_string(i) + R"(","role":")" +
+                (i % 2 ? "assistant" : "user") + R"(","created_at":)" +
+                std::to_string(1765900000 + i * 37) +
+                R"(,"content":"## Итоги\n\nВот что я нашёл по запросу: \"отчёт за квартал\".\n\n- )"
+                R"(Выручка выросла на 12.5%\n- Costs went down\n\n```python\nprint(\"hello\")\n```\n)"
+                R"(Ссылка: https://example.ru/docs/)" +
+                std::to_string(i) + R"(","model":"gpt-velmorix-large","files":[{"id":"f)" +
+                std::to_string(i) +
+                R"(","name":"отчёт.pdf","size":123456,"type":"application/pdf"}],)"
+                R"("usage":{"prompt_tokens":1234,"completion_tokens":567,"total":1801,)"
+                R"("cost":0.00123},"meta":{"done":true,"reasoning":null,"tags":["a","b"]}})";
         }
         out += "]}";
         return out;

@@ -5,9 +5,9 @@
 #include "ServerDouble.h"
 
 #include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
-#include <QtNetwork/QNetworkProxy>
 
 #include <gtest/gtest.h>
 
