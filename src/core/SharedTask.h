@@ -1,12 +1,11 @@
 #pragma once
 
 #include "CancellationError.h"
-#include "Suspension.h"
+#include "WaiterList.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QtGlobal>
 
-#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -14,7 +13,6 @@
 #include <stop_token>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace velmorix {
 
@@ -55,7 +53,7 @@ private:
         bool ended = false;
         std::optional<T> value;
         std::exception_ptr error;
-        std::vector<Suspension *> waiters;
+        WaiterList waiters;
     };
 
     explicit SharedTask(std::shared_ptr<State> state) : m_state(std::move(state)) {}
@@ -71,25 +69,15 @@ private:
             state->error = std::current_exception();
         }
         state->ended = true;
-        // Each waiter resumes from the event loop, never inside this loop.
-        for (Suspension *waiter : std::exchange(state->waiters, {}))
-            waiter->wake();
+        state->waiters.wakeAll();
     }
 
     static QCoro::Task<T> awaitOutcome(std::shared_ptr<State> state, std::stop_token stop)
     {
         Q_ASSERT(state);
         throwIfStopped(stop);
-        if (!state->ended) {
-            Suspension suspension(std::move(stop));
-            state->waiters.push_back(&suspension);
-            try {
-                co_await suspension;
-            } catch (const CancellationError &) {
-                std::erase(state->waiters, &suspension);
-                throw;
-            }
-        }
+        if (!state->ended)
+            co_await state->waiters.wait(std::move(stop));
         if (state->error)
             std::rethrow_exception(state->error);
         // A copy: QCoro moves from a non-const lvalue given to co_return, and every waiter needs

@@ -1,8 +1,5 @@
 #include "TaskHandle.h"
 
-#include "Suspension.h"
-
-#include <algorithm>
 #include <utility>
 
 namespace velmorix {
@@ -41,16 +38,8 @@ QCoro::Task<> TaskHandle::finished(std::stop_token stop) const
 QCoro::Task<> TaskHandle::awaitEnd(std::shared_ptr<State> state, std::stop_token stop)
 {
     throwIfStopped(stop);
-    if (state && state->running) {
-        Suspension suspension(stop);
-        state->waiters.push_back(&suspension);
-        try {
-            co_await suspension;
-        } catch (const CancellationError &) {
-            std::erase(state->waiters, &suspension);
-            throw;
-        }
-    }
+    if (state && state->running)
+        co_await state->waiters.wait(std::move(stop));
     if (state && state->error)
         std::rethrow_exception(state->error);
 }
@@ -59,8 +48,7 @@ void TaskHandle::State::end(std::exception_ptr escaped)
 {
     running = false;
     error = std::move(escaped);
-    for (Suspension *waiter : std::exchange(waiters, {}))
-        waiter->wake();
+    waiters.wakeAll();
 }
 
 } // namespace velmorix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CancellationError.h"
+#include "WaiterList.h"
 
 #include <QCoro/QCoroTask>
 
@@ -9,11 +10,8 @@
 #include <memory>
 #include <stop_token>
 #include <type_traits>
-#include <vector>
 
 namespace velmorix {
-
-class Suspension;
 
 // What a task runs: a callable that starts the task's coroutine from the task's stop token.
 template <typename Body>
@@ -64,7 +62,7 @@ private:
         std::stop_source stop;
         bool running = true;
         std::exception_ptr error;
-        std::vector<Suspension *> waiters;
+        WaiterList waiters;
 
         void end(std::exception_ptr escaped);
     };
