@@ -2,31 +2,16 @@
 
 #include "CoroutineTesting.h"
 
-#include <QtCore/QMetaObject>
 #include <QtCore/QStringList>
 
 #include <gtest/gtest.h>
 
-#include <coroutine>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace velmorix {
 namespace {
-
-// One turn of the event loop, as any real await takes.
-struct NextTurn
-{
-    QObject *context;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) const
-    {
-        QMetaObject::invokeMethod(
-            context, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept {}
-};
 
 QCoro::Task<> holdAcrossAwaits(AsyncMutex &mutex, QObject *context, QStringList &log, QString name)
 {

@@ -1,6 +1,6 @@
 #include "FeatureAccess.h"
 
-#include "JSONValue.h"
+#include "ReplyBody.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,6 @@ namespace velmorix {
 namespace {
 
 using Decision = FeatureAccess::Decision;
-
-JSONValue reply(const char *body)
-{
-    const QByteArrayView bytes(body);
-    return bytes.isEmpty() ? JSONValue() : JSONValue::parseData(bytes);
-}
 
 TEST(FeatureAccessTest, ReadsDecisions)
 {
@@ -41,7 +35,7 @@ TEST(FeatureAccessTest, ReadsDecisions)
         {"null", std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Decision::fromJSON(reply(c.body)), c.expected) << c.body;
+        EXPECT_EQ(Decision::fromJSON(replyBody(c.body)), c.expected) << c.body;
 }
 
 struct AccessCase
@@ -83,14 +77,14 @@ TEST(FeatureAccessTest, ReadsRepliesLeniently)
         {"bare text", R"("denied")", FeatureAccess{}},
     };
     for (const AccessCase &c : cases)
-        EXPECT_EQ(FeatureAccess::fromJSON(reply(c.body)), c.expected) << c.name;
+        EXPECT_EQ(FeatureAccess::fromJSON(replyBody(c.body)), c.expected) << c.name;
 }
 
 // The decisions the sections act on: only the effective flag of an exact code counts, and a
 // code the server did not decide on is refused.
 TEST(FeatureAccessTest, ChecksReadTheEffectiveDecisionAlone)
 {
-    const FeatureAccess access = FeatureAccess::fromJSON(reply(R"({
+    const FeatureAccess access = FeatureAccess::fromJSON(replyBody(R"({
         "features": {
             "desktop_files": {"platform": false, "company": false, "effective": true},
             "desktop_screen": {"platform": true, "company": true, "effective": false},

@@ -1,6 +1,6 @@
 #include "FeatureFlags.h"
 
-#include "JSONValue.h"
+#include "ReplyBody.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace velmorix {
 namespace {
-
-JSONValue reply(const char *body)
-{
-    const QByteArrayView bytes(body);
-    return bytes.isEmpty() ? JSONValue() : JSONValue::parseData(bytes);
-}
 
 TEST(FeatureFlagsTest, ReadsOnlyWellFormedEnabledFlags)
 {
@@ -46,7 +40,7 @@ TEST(FeatureFlagsTest, ReadsOnlyWellFormedEnabledFlags)
         {"empty body", "", {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FeatureFlags::fromJSON(reply(c.body)).enabled, c.expected) << c.name;
+        EXPECT_EQ(FeatureFlags::fromJSON(replyBody(c.body)).enabled, c.expected) << c.name;
 }
 
 TEST(FeatureFlagsTest, IsEnabledMatchesExactly)

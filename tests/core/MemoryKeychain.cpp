@@ -1,28 +1,10 @@
 #include "MemoryKeychain.h"
 
-#include <QtCore/QMetaObject>
-
-#include <coroutine>
+#include "CoroutineTesting.h"
 
 using namespace Qt::StringLiterals;
 
 namespace velmorix {
-
-namespace {
-
-struct NextTurn
-{
-    QObject *context;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) const
-    {
-        QMetaObject::invokeMethod(
-            context, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
 
 QCoro::Task<> MemoryKeychain::answerLater()
 {

@@ -1,7 +1,7 @@
 #include "SessionUser.h"
 
-#include "JSONValue.h"
 #include "MaskingSettings.h"
+#include "ReplyBody.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace velmorix {
 namespace {
-
-// A reply body as the client hands it over: an empty body reads as null.
-JSONValue reply(const char *body)
-{
-    const QByteArrayView bytes(body);
-    return bytes.isEmpty() ? JSONValue() : JSONValue::parseData(bytes);
-}
 
 SessionUser bareUser(QString id)
 {
@@ -70,13 +63,13 @@ TEST(SessionUserTest, ReadsRepliesLeniently)
         {"bare string", R"("u-1")", std::nullopt},
     };
     for (const UserCase &c : cases)
-        EXPECT_EQ(SessionUser::fromJSON(reply(c.body)), c.expected) << c.name;
+        EXPECT_EQ(SessionUser::fromJSON(replyBody(c.body)), c.expected) << c.name;
 }
 
 TEST(SessionUserTest, PictureAddressMustHaveText)
 {
     const auto read = [](const char *body) {
-        return SessionUser::fromJSON(reply(body)).value().profileImageURL;
+        return SessionUser::fromJSON(replyBody(body)).value().profileImageURL;
     };
     EXPECT_EQ(read(R"({"id": "u", "profile_image_url": ""})"), std::nullopt);
     EXPECT_EQ(read(R"({"id": "u", "profile_image_url": " \t"})"), std::nullopt);
@@ -86,7 +79,7 @@ TEST(SessionUserTest, PictureAddressMustHaveText)
 TEST(SessionUserTest, CreditsOnlyFromNumbers)
 {
     const auto read = [](const char *body) {
-        return SessionUser::fromJSON(reply(body)).value().creditsRemaining;
+        return SessionUser::fromJSON(replyBody(body)).value().creditsRemaining;
     };
     EXPECT_EQ(read(R"({"id": "u", "credits_remaining": 0})"), 0.0);
     EXPECT_EQ(read(R"({"id": "u", "credits_remaining": -3.25})"), -3.25);
@@ -155,13 +148,13 @@ TEST(SessionUserTest, ReadsOrganizations)
         {"number", "17", std::nullopt},
     };
     for (const OrganizationCase &c : cases)
-        EXPECT_EQ(Organization::fromJSON(reply(c.body)), c.expected) << c.name;
+        EXPECT_EQ(Organization::fromJSON(replyBody(c.body)), c.expected) << c.name;
 }
 
 TEST(SessionUserTest, UnusableOrganizationLeavesTheUser)
 {
     const auto user = SessionUser::fromJSON(
-        reply(R"({"id": "u", "name": "Анна", "organization": {"id": 17.5}})"));
+        replyBody(R"({"id": "u", "name": "Анна", "organization": {"id": 17.5}})"));
     ASSERT_TRUE(user);
     EXPECT_EQ(user->name, u"Анна"_s);
     EXPECT_EQ(user->organization, std::nullopt);

@@ -3,11 +3,13 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
+#include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -24,6 +26,20 @@ inline constexpr std::chrono::milliseconds eventLoopLimit{10'000};
 struct TaskDidNotEnd : std::exception
 {
     const char *what() const noexcept override { return "the task did not end"; }
+};
+
+// `co_await NextTurn{context}` resumes from the next turn of the event loop, as any real await
+// does.
+struct NextTurn
+{
+    QObject *context;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) const
+    {
+        QMetaObject::invokeMethod(
+            context, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
 };
 
 // Runs the event loop until `done()` holds. Fails the test and gives false after `limit`.
