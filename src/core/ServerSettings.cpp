@@ -1,5 +1,7 @@
 #include "ServerSettings.h"
 
+#include "UserDefaults.h"
+
 #include <QtCore/QSettings>
 
 using namespace Qt::StringLiterals;
@@ -11,7 +13,7 @@ namespace {
 // The suite is its own settings file under the user's config folder ($XDG_CONFIG_HOME).
 std::unique_ptr<QSettings> openSuite(const QString &suiteName)
 {
-    auto settings = std::make_unique<QSettings>(u"Velmorix"_s, suiteName);
+    auto settings = std::make_unique<QSettings>(UserDefaults::organization.toString(), suiteName);
     if (settings->status() != QSettings::NoError)
         return nullptr;
     return settings;

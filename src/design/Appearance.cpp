@@ -23,7 +23,7 @@ Appearance::Appearance(QString suiteName, DesktopAppearance *desktop, bool trans
     : QObject(parent), m_suiteName(std::move(suiteName)), m_desktop(desktop),
       m_translucentWindows(translucentWindows)
 {
-    const QSettings settings(u"Velmorix"_s, m_suiteName);
+    const QSettings settings(UserDefaults::organization.toString(), m_suiteName);
     m_choice = AppearanceChoices::stored(settings);
     if (m_desktop)
         connect(m_desktop, &DesktopAppearance::changed, this, &Appearance::lookChanged);
@@ -50,7 +50,7 @@ Appearance *Appearance::create(QQmlEngine *engine, QJSEngine *)
 
 void Appearance::setChoice(AppearanceChoice choice)
 {
-    QSettings settings(u"Velmorix"_s, m_suiteName);
+    QSettings settings(UserDefaults::organization.toString(), m_suiteName);
     AppearanceChoices::store(settings, choice);
     if (choice == m_choice)
         return;

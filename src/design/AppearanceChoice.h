@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UserDefaults.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringView>
@@ -17,9 +19,7 @@ enum class AppearanceChoice { system, light, dark, glass };
 namespace AppearanceChoices {
 
 inline constexpr QStringView storageKey = u"appearance.theme";
-// The settings file of the program's standard user defaults, beside the other suites under
-// $XDG_CONFIG_HOME/Velmorix.
-inline constexpr QStringView standardSuiteName = u"ru.velmorix.mac";
+inline constexpr QStringView standardSuiteName = UserDefaults::standardSuiteName;
 
 QList<AppearanceChoice> allCases();
 QString rawValue(AppearanceChoice choice);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace velmorix {
+
+// Where the model the user chose last is kept across launches.
+class ModelPreferenceStoring
+{
+public:
+    virtual ~ModelPreferenceStoring() = default;
+
+    // None when nothing usable is stored.
+    virtual std::optional<QString> lastModel() const = 0;
+    virtual void setLastModel(const QString &modelID) = 0;
+};
+
+} // namespace velmorix
