@@ -328,6 +328,8 @@ MessageContent ContentParser::parse()
     qsizetype end = m_bytes.size();
     while (end > 0 && isSpace(m_bytes[end - 1]))
         --end;
+    if (end < m_bytes.size())
+        m_report.trailingSpace = m_bytes.sliced(end);
     qsizetype start = 0;
     while (m_context.trimsLeading && start < end && isSpace(m_bytes[start]))
         ++start;
@@ -702,6 +704,7 @@ void ContentParser::extractFileLinks()
     }
     if (!ranges.empty()) {
         m_report.fileLinkTaken = true;
+        m_report.lateRemoval = true;
         removeRanges(ranges);
     }
     if (!ranges.empty() || m_context.fileLinkBefore)
@@ -735,6 +738,7 @@ void ContentParser::removeDownloadLabelLines()
         // "\n?" takes a line feed, not the carriage return of "\r\n".
         ranges.push_back({start, end < size && data[end] == '\n' ? end + 1 : end});
     }
+    m_report.lateRemoval = m_report.lateRemoval || !ranges.empty();
     removeRanges(ranges);
 }
 

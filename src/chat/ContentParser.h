@@ -86,6 +86,12 @@ public:
         bool mediaCutToEnd = false;
         // A link target was looked at (it may run to the end of the text).
         bool linkSeen = false;
+        // A file link, a stray data tag or a label line was taken out: the passes that look back
+        // from a construct (link text, labels, base64 runs, lines) still saw it there.
+        bool lateRemoval = false;
+        // The whitespace after the last visible character, which the text leaves out; more
+        // visible text would show it.
+        QByteArray trailingSpace;
     };
 
     ContentParser(QByteArray bytes, bool isStreaming);

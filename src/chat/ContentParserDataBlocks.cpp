@@ -193,6 +193,7 @@ void ContentParser::stripStrayDataTags()
             ranges.push_back({w - r >= base64RunMinimum ? r : c, end});
             lower = end;
         }
+        m_report.lateRemoval = m_report.lateRemoval || !ranges.empty();
         removeRanges(ranges);
     }
     // A closing tag cut off at the end.

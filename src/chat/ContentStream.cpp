@@ -60,6 +60,14 @@ bool hasLabelLine(QStringView text, bool midLine)
     return expression.match((midLine ? u"."_s : QString()) + text).hasMatch();
 }
 
+// Whether a link to a stored file may still be taken when a ")" comes: its name runs to the next
+// ")" on its line, whatever it holds.
+bool fileLinkNameOpen(QStringView text)
+{
+    const qsizetype lineEnd = std::max(text.lastIndexOf(u')'), text.lastIndexOf(u'\n'));
+    return text.sliced(lineEnd + 1).contains(u"](/api/v1/files/");
+}
+
 // Whether the processed text of a part may be followed by anything without changing: no
 // reasoning or attachment tag left without ">", no link target left open, and no "[" that a
 // later "](" could take as the start of its link text.
@@ -86,7 +94,7 @@ bool endsSettled(QStringView text)
         if (c == u']' || c == u'\n' || c == u'\r')
             break;
     }
-    return true;
+    return !fileLinkNameOpen(text);
 }
 
 bool isBase64(char b)
@@ -98,6 +106,25 @@ bool isBase64(char b)
 bool isSpaceChar(QChar c)
 {
     return c.unicode() < 128 && isSpace(char(c.unicode()));
+}
+
+bool endsWithSettlingByte(QStringView text)
+{
+    return !text.isEmpty() && text.back().unicode() < 128 &&
+           isSettlingByte(char(text.back().unicode()));
+}
+
+// Where UTF-8 in data[from, to) may be cut so that both sides decode as they would together: after
+// the complete characters, or, when a sequence is invalid, after the last ASCII byte.
+qsizetype decodableEnd(QByteArrayView data, qsizetype from, qsizetype to)
+{
+    if (const qsizetype complete = completeUtf8End(data, from, to); complete >= 0)
+        return complete;
+    for (qsizetype i = to; i > from; --i) {
+        if (uchar(data[i - 1]) < 0x80)
+            return i;
+    }
+    return from;
 }
 
 } // namespace
@@ -119,7 +146,7 @@ void ContentStream::noteOpenEnd(const MessageContent &part, const ContentParser:
 {
     m_openEnd = 0;
     if (report.openStepFrom >= 0) {
-        const qsizetype from = m_settled + report.openStepFrom;
+        const qsizetype from = m_settled + report.openStepFrom - m_carry.size();
         if (completeUtf8End(m_raw, from, m_raw.size()) < 0)
             return;
         m_content.reasoning.back().text.clear();
@@ -216,7 +243,8 @@ bool ContentStream::mayBeLabelLine(qsizetype i) const
     while (start > limit && !(data[start - 1] == '\n' || data[start - 1] == '\r' ||
                               data[start - 1] == 0x0B || data[start - 1] == 0x0C))
         --start;
-    bool possible = start > limit || start == 0;
+    bool possible = start > limit || start == 0 ||
+                    (start == m_settled && (m_context.trimsLeading || !m_carry.isEmpty()));
     if (start == lead - 256)
         return true;
     for (qsizetype p = start; p < lead;) {
@@ -275,7 +303,7 @@ bool ContentStream::readsAsPlain(const MessageContent &part,
         report.activitiesTouched || report.pauseTouched)
         return false;
     const QByteArrayView rest = QByteArrayView(m_raw).sliced(m_settled);
-    if (rest.contains('<') || rest.contains('`'))
+    if (rest.contains('<') || rest.contains('`') || fileLinkNameOpen(part.text))
         return false;
     // A line that may still become a download label goes once it is whole.
     for (qsizetype i = m_settled; m_context.fileLinkBefore && i < m_raw.size(); ++i) {
@@ -283,15 +311,25 @@ bool ContentStream::readsAsPlain(const MessageContent &part,
         if ((b == 0x87 || b == 0xA7) && mayBeLabelLine(i))
             return false;
     }
+    return part.text == shownPlain(QString::fromUtf8(rest));
+}
+
+QString ContentStream::shownPlain(QStringView tail) const
+{
     qsizetype start = 0;
-    qsizetype end = rest.size();
+    qsizetype end = tail.size();
     if (m_context.trimsLeading) {
-        while (start < end && isSpace(rest[start]))
+        while (start < end && isSpaceChar(tail[start]))
             ++start;
     }
-    while (end > start && isSpace(rest[end - 1]))
+    while (end > start && isSpaceChar(tail[end - 1]))
         --end;
-    return part.text == QString::fromUtf8(rest.sliced(start, end - start));
+    if (start == end)
+        return QString();
+    // Whitespace carried over a checkpoint shows once visible text follows it.
+    if (m_context.trimsLeading)
+        return tail.sliced(start, end - start).toString();
+    return QLatin1StringView(m_carry) + tail.sliced(start, end - start);
 }
 
 void ContentStream::setText(QByteArrayView utf8)
@@ -311,55 +349,68 @@ void ContentStream::appendUtf8(QByteArrayView delta)
         return;
     m_openEnd = 0;
     if (m_tailPlain && !specialIn(m_raw.size() - delta.size())) {
-        extendPlainTail();
+        extendPlainTail(m_raw.size() - delta.size());
         return;
     }
     m_tailPlain = false;
+    m_tailDecoded = -1;
     parseTail();
 }
 
-void ContentStream::extendPlainTail()
+void ContentStream::extendPlainTail(qsizetype from)
 {
     // Plain text is its own content: settle up to its last settling byte, show the rest
-    // without trailing whitespace.
-    qsizetype last = m_raw.size() - 1;
-    while (last >= m_settled && !isSettlingByte(m_raw[last]))
-        --last;
-    QString &text = m_content.text;
-    text.truncate(m_settledTextLength);
-    const auto visible = [this](qsizetype start, qsizetype end) {
-        if (m_context.trimsLeading) {
-            while (start < end && isSpace(m_raw[start]))
-                ++start;
-        }
-        while (end > start && isSpace(m_raw[end - 1]))
-            --end;
-        return QString::fromUtf8(m_raw.constData() + start, end - start);
+    // without trailing whitespace. The tail is decoded once, as it arrives; bytes looked at
+    // before hold no settling byte that could settle now.
+    if (m_tailDecoded < 0) {
+        m_tailText.clear();
+        m_tailDecoded = m_settled;
+        from = m_settled;
+    }
+    const auto decodeTo = [this](qsizetype end) {
+        m_tailText += QString::fromUtf8(m_raw.constData() + m_tailDecoded, end - m_tailDecoded);
+        m_tailDecoded = end;
     };
-    const qsizetype partStart = text.size();
-    if (last >= m_settled) {
-        text += visible(m_settled, last + 1);
+    qsizetype last = m_raw.size() - 1;
+    const qsizetype lowest = std::max(from, m_settled);
+    while (last >= lowest && !isSettlingByte(m_raw[last]))
+        --last;
+    if (last >= lowest) {
+        // A settling byte is ASCII: the text may be cut right after it.
+        decodeTo(last + 1);
+        const QString part = shownPlain(m_tailText);
         // A line holding only a download label may still go when a file link follows; an open
         // link text may still become a file link.
-        const QStringView part = QStringView(text).sliced(partStart);
-        if (hasLabelLine(part, m_settled > 0) || (m_tailBracket && !endsSettled(part))) {
-            text.truncate(partStart);
-            last = m_settled - 1;
+        if (!hasLabelLine(part, !m_context.trimsLeading) &&
+            !(m_tailBracket && !endsSettled(part))) {
+            const QByteArrayView bytes =
+                QByteArrayView(m_raw).sliced(m_settled, last + 1 - m_settled);
+            m_context.labelWordBefore =
+                m_context.labelWordBefore ||
+                bytes.contains("\xD0\xBA\xD0\xB0\xD1\x87\xD0\xB0\xD1\x82\xD1\x8C");
+            if (m_tailBracket)
+                m_context.markupBefore = m_context.markupBefore || bytes.contains("](");
+            m_context.trimsLeading = false;
+            m_settled = last + 1;
+            m_carry.clear();
+            m_failedSettle = -1;
+            m_content.text.truncate(m_settledTextLength);
+            m_content.text += part;
+            m_settledTextLength = m_content.text.size();
+            m_tailText.clear();
         }
     }
-    if (last >= m_settled) {
-        const QByteArrayView part = QByteArrayView(m_raw).sliced(m_settled, last + 1 - m_settled);
-        m_context.labelWordBefore =
-            m_context.labelWordBefore ||
-            part.contains("\xD0\xBA\xD0\xB0\xD1\x87\xD0\xB0\xD1\x82\xD1\x8C");
-        if (m_tailBracket)
-            m_context.markupBefore = m_context.markupBefore || part.contains("](");
-        m_context.trimsLeading = false;
-        m_settled = last + 1;
-        m_failedSettle = -1;
-        m_settledTextLength = text.size();
+    decodeTo(decodableEnd(m_raw, m_tailDecoded, m_raw.size()));
+    QString &text = m_content.text;
+    text.truncate(m_settledTextLength);
+    if (m_tailDecoded == m_raw.size()) {
+        text += shownPlain(m_tailText);
+        return;
     }
-    text += visible(m_settled, m_raw.size());
+    // A character still to come shows as the whole parse shows it.
+    const QString tail = m_tailText + QString::fromUtf8(m_raw.constData() + m_tailDecoded,
+                                                        m_raw.size() - m_tailDecoded);
+    text += shownPlain(tail);
 }
 
 ContentParser ContentStream::tailParser(qsizetype end) const
@@ -369,7 +420,9 @@ ContentParser ContentStream::tailParser(qsizetype end) const
     ContentParser::Context context = m_context;
     context.listsBefore = &m_before;
     context.mediaKeysBefore = &m_mediaKeys;
-    return ContentParser(m_raw.sliced(m_settled, end - m_settled), true, MessageContent(), context);
+    QByteArray bytes = m_carry;
+    bytes.append(QByteArrayView(m_raw).sliced(m_settled, end - m_settled));
+    return ContentParser(std::move(bytes), true, MessageContent(), context);
 }
 
 void ContentStream::takeLists(MessageContent &part, const ContentParser::Report &report)
@@ -425,8 +478,8 @@ void ContentStream::parseTail()
         noteOpenEnd(part, parser.report());
         return;
     }
-    if (isSettlingByte(m_raw.back()) && part.text.endsWith(QLatin1Char(m_raw.back())) &&
-        endsSettled(part.text) && !hasLabelLine(part.text, m_settled > 0)) {
+    // Visible text ending in a settling byte, or a construct closed after it, settles.
+    if (settles(m_raw.size(), part, parser.report())) {
         settle(m_raw.size(), part, parser.report());
         return;
     }
@@ -444,17 +497,39 @@ void ContentStream::parseTail()
     m_tailPlain = !specialIn(m_settled);
     m_tailBracket = false;
     if (m_tailPlain)
-        extendPlainTail();
+        extendPlainTail(m_settled);
     else
         parseTail();
+}
+
+// Whether the part up to `end`, parsed without anything left open, may be followed by any text
+// without changing: its last byte is a settling byte that shows, or only whitespace and
+// constructs that the first passes take out whole follow its last visible character, which is a
+// settling byte (or there is none). Nothing later can then reach back over that character.
+bool ContentStream::settles(qsizetype end, const MessageContent &part,
+                            const ContentParser::Report &report) const
+{
+    const char last = m_raw[end - 1];
+    const bool lastShown = report.trailingSpace.isEmpty() && isSettlingByte(last) &&
+                           part.text.endsWith(QLatin1Char(last));
+    if (!lastShown) {
+        // Link labels, link texts and base64 runs are sought back across whitespace, and see
+        // what their own pass or a later one takes out.
+        if (report.lateRemoval)
+            return false;
+        if (part.text.isEmpty())
+            return true;
+        if (!endsWithSettlingByte(part.text))
+            return false;
+    }
+    return endsSettled(part.text) && !hasLabelLine(part.text, !m_context.trimsLeading);
 }
 
 bool ContentStream::trySettle(qsizetype end)
 {
     ContentParser parser = tailParser(end);
     MessageContent part = parser.parse();
-    if (parser.report().leftOpen || !part.text.endsWith(QLatin1Char(m_raw[end - 1])) ||
-        !endsSettled(part.text) || hasLabelLine(part.text, m_settled > 0))
+    if (parser.report().leftOpen || !settles(end, part, parser.report()))
         return false;
     m_content.text.truncate(m_settledTextLength);
     m_content.text += part.text;
@@ -495,8 +570,10 @@ void ContentStream::settle(qsizetype end, const MessageContent &part,
     m_context.markupBefore = m_context.markupBefore || report.markup;
     m_context.fileLinkBefore = m_context.fileLinkBefore || report.fileLinkTaken;
     m_context.labelWordBefore = m_context.labelWordBefore || report.labelWord;
-    m_context.trimsLeading = false;
+    m_context.trimsLeading = m_context.trimsLeading && part.text.isEmpty();
     m_settled = end;
+    m_carry = report.trailingSpace;
+    m_tailDecoded = -1;
     m_settledTextLength = m_content.text.size();
     m_tailPlain = true;
     m_tailBracket = false;

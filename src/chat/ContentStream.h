@@ -45,12 +45,15 @@ private:
     bool specialIn(qsizetype from) const;
     bool mayBeLabelLine(qsizetype i) const;
     bool readsAsPlain(const MessageContent &part, const ContentParser::Report &report) const;
+    QString shownPlain(QStringView tail) const;
+    bool settles(qsizetype end, const MessageContent &part,
+                 const ContentParser::Report &report) const;
     bool extendOpenEnd(QByteArrayView delta);
     void noteOpenEnd(const MessageContent &part, const ContentParser::Report &report);
     bool extendOpenStep();
     ContentParser tailParser(qsizetype end) const;
     void takeLists(MessageContent &part, const ContentParser::Report &report);
-    void extendPlainTail();
+    void extendPlainTail(qsizetype from);
     void parseTail();
     bool trySettle(qsizetype end);
     void settle(qsizetype end, const MessageContent &part, const ContentParser::Report &report);
@@ -63,6 +66,14 @@ private:
     ContentParser::Context m_context;
     // Length of the content's text that comes from before the checkpoint.
     qsizetype m_settledTextLength = 0;
+    // The whitespace between the last visible character before the checkpoint and the
+    // checkpoint (a construct closed there took what came after it): the text after the
+    // checkpoint is parsed as following it.
+    QByteArray m_carry;
+    // A plain tail decoded as it arrives: the text of the raw bytes from the checkpoint to
+    // m_tailDecoded; -1 when not kept.
+    QString m_tailText;
+    qsizetype m_tailDecoded = -1;
     // Nothing after the checkpoint can form markup.
     bool m_tailPlain = true;
     // The plain tail holds a "[" or "](" (of a link that is no file link): settle only where

@@ -75,6 +75,23 @@ std::vector<QByteArray> corpus()
         "[a](/api/v1/files/aa/content) Вот что я нашёл, отчёт.\n **Скачать** \n"
         "📎 Скачать файл:\n[б. в, г](/api/v1/files/bb/content) и [д](https://e.ru) что. "
         "[Отчёт 1.pdf](/api/v1/files/cc/content)\n\nСкач",
+        // Constructs closing back to back, each followed at once by the next one opening, and
+        // a step tag closing before text.
+        "Картинка.\n\n```image\n{\"file_id\": \"i1\"}\n```\n\n<attachment uid=\"u2\" "
+        "name=\"b.pdf\" url=\"/y\" />\n\n" +
+            activity + "```image\n{\"file_id\": \"i2\"}\n```<thinking>Шаг.</thinking>" + agents +
+            "\nДальше, a.\n```video\n{\"prediction_id\": \"p2\"}\n``` и всё",
+        // Download labels and file links right after closed constructs, which the label and
+        // link passes still see.
+        "Итог.\n```image\n{\"file_id\": \"i3\"}\n```\n📎 Скачать: [a](/api/v1/files/aa/content)\n"
+        "```video\n{\"prediction_id\": \"p3\"}\n```[b](/api/v1/files/bb/content) и\n```image\n{}\n"
+        "```\nСкачать:\nконец. Да.\n```image\n{}\n```  **Скачать** [c](/api/v1/files/cc/content)",
+        // Base64 runs before stray closing tags, after closed constructs.
+        "Данные.\n```image\n{\"file_id\": \"i4\"}\n```QUJDREVGR0hJSktMTU5PUA==</activity-data> "
+        "после.\n\n```image\n{}\n```   ABCDEFGHIJKLMNOPQRS</agents-data> и.",
+        // A reply that opens with constructs and blank lines.
+        "\n\n<thinking>начало</thinking>\n\n```image\n{\"file_id\": \"i5\"}\n```\n  Скачать файл:\n"
+        "[c](/api/v1/files/cc/content)\nтекст.",
     };
 }
 
@@ -153,6 +170,47 @@ TEST(ContentStreamTest, SettlesAsItGoesAndStartsOverOnAnotherText)
     EXPECT_EQ(stream.content().text, u"Первое предложение. Второе"_s);
     stream.setText("Другой текст");
     EXPECT_EQ(stream.content().text, u"Другой текст"_s);
+}
+
+// A closed media, data or step block is settled as soon as it closes, so it is not parsed
+// again with every later piece.
+TEST(ContentStreamTest, SettlesRightAfterAClosedConstruct)
+{
+    const QByteArray replies[] = {
+        "Картинка.\n\n```image\n{\"file_id\": \"i1\"}\n```",
+        "Лента.\n" + block("activity-data", R"([{"schemaVersion":1,"id":"e1","kind":"tool_call",)"
+                                            R"("status":"done","title":"Поиск","createdAt":1}])"),
+        "<thinking>План.</thinking>",
+        "Файл. <attachment uid=\"u1\" name=\"a.pdf\" url=\"/x\" />",
+    };
+    for (const QByteArray &reply : replies) {
+        ContentStream stream;
+        stream.setText(reply);
+        EXPECT_EQ(stream.settledSize(), reply.size()) << reply.toStdString();
+        stream.appendUtf8("\n\nДалее");
+        EXPECT_EQ(stream.content(), parseBytes(reply + "\n\nДалее", true)) << reply.toStdString();
+    }
+    // What the link and label passes take out can still be reached from later text.
+    ContentStream stream;
+    stream.setText("Итог.\n📎 Скачать: [a](/api/v1/files/aa/content)");
+    EXPECT_LT(stream.settledSize(), QByteArray("Итог.\n").size());
+}
+
+// A stored file's name may hold blanks and settling bytes (a streaming parse shows it until its
+// ")" comes): the stream takes the link when it closes, wherever the pieces are cut.
+TEST(ContentStreamTest, FileNameWithBlanksIsTakenWhenItCloses)
+{
+    const QByteArray reply =
+        "[a](/api/v1/files/ab/content/x y.) и [b](/api/v1/files/cd/content/имя, ещё.) конец.";
+    for (qsizetype first = 1; first < reply.size(); ++first) {
+        ContentStream stream;
+        stream.appendUtf8(reply.first(first));
+        for (qsizetype at = first; at < reply.size(); ++at) {
+            stream.appendUtf8(QByteArrayView(reply).sliced(at, 1));
+            ASSERT_EQ(stream.content(), parseBytes(reply.first(at + 1), true))
+                << first << " then bytes to " << at + 1;
+        }
+    }
 }
 
 TEST(ContentStreamTest, RandomBytesNeverCrashAndStayEqual)
