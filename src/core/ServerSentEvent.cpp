@@ -3,6 +3,9 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
+
 namespace velmorix {
 
 namespace {
@@ -30,15 +33,17 @@ ServerSentEvent::ServerSentEvent(QString event, const QString &data,
 ServerSentEvent ServerSentEvent::fromUtf8(QString event, QByteArrayView data,
                                           std::optional<QByteArrayView> id)
 {
-    ServerSentEvent made;
-    made.m_event = std::move(event);
-    made.m_dataSize = data.size();
-    made.m_hasID = id.has_value();
-    made.m_bytes.reserve(static_cast<std::size_t>(data.size() + (id ? id->size() : 0)));
-    made.m_bytes.append(data.data(), static_cast<std::size_t>(data.size()));
-    if (id)
-        made.m_bytes.append(id->data(), static_cast<std::size_t>(id->size()));
-    return made;
+    const qsizetype idSize = id ? id->size() : -1;
+    const auto size = static_cast<std::size_t>(data.size() + std::max<qsizetype>(idSize, 0));
+    if (size == 0)
+        return ServerSentEvent(std::move(event), nullptr, 0, idSize);
+    std::shared_ptr<char[]> block = std::make_shared_for_overwrite<char[]>(size);
+    if (!data.isEmpty())
+        std::memcpy(block.get(), data.data(), static_cast<std::size_t>(data.size()));
+    if (idSize > 0)
+        std::memcpy(block.get() + data.size(), id->data(), static_cast<std::size_t>(idSize));
+    return ServerSentEvent(std::move(event), std::shared_ptr<const char>(block, block.get()),
+                           data.size(), idSize);
 }
 
 QString ServerSentEvent::dataText() const
@@ -46,19 +51,12 @@ QString ServerSentEvent::dataText() const
     return decoded(data());
 }
 
-std::optional<QByteArrayView> ServerSentEvent::id() const
-{
-    if (!m_hasID)
-        return std::nullopt;
-    return QByteArrayView(m_bytes.data() + m_dataSize,
-                          static_cast<qsizetype>(m_bytes.size()) - m_dataSize);
-}
-
 std::optional<QString> ServerSentEvent::idText() const
 {
-    if (!m_hasID)
+    const std::optional<QByteArrayView> bytes = id();
+    if (!bytes)
         return std::nullopt;
-    return decoded(*id());
+    return decoded(*bytes);
 }
 
 } // namespace velmorix

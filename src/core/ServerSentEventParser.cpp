@@ -1,9 +1,9 @@
 #include "ServerSentEventParser.h"
 
 #include <QtCore/QStringDecoder>
-#include <QtCore/QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -18,8 +18,9 @@ namespace velmorix {
 
 namespace {
 
-// A line buffer that grew for one long line gives its memory back once the line is done.
-constexpr std::size_t keptLineCapacity = 64 * 1024;
+// The size of a storage block: a few hundred events of a chat turn share one allocation. A
+// block made larger for one big event or line is left to it once the event is dispatched.
+constexpr std::size_t blockBytes = 64 * 1024;
 
 // Where a line ends, and the first byte before that which is not ASCII (null when none): a line
 // found to be ASCII needs no UTF-8 check.
@@ -29,6 +30,11 @@ struct LineEnd
     const char *firstHigh;
 };
 
+bool isHigh(char byte)
+{
+    return static_cast<unsigned char>(byte) >= 0x80;
+}
+
 // Few bytes: a plain loop; where a non-ASCII byte sits is looked for only when there is one.
 LineEnd findLineEndByByte(const char *at, const char *end, const char *high)
 {
@@ -37,8 +43,7 @@ LineEnd findLineEndByByte(const char *at, const char *end, const char *high)
     for (; at != end && *at != '\n' && *at != '\r'; ++at)
         seenBits |= static_cast<unsigned char>(*at);
     if (high == nullptr && seenBits >= 0x80)
-        high = std::find_if(rest, at,
-                            [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+        high = std::find_if(rest, at, isHigh);
     return {at, high};
 }
 
@@ -86,6 +91,122 @@ LineEnd findLineEnd(const char *begin, const char *from, const char *end)
     return findLineEndByByte(at, end, high);
 }
 
+// What a few bytes hold, looked at all at once.
+struct ShortPart
+{
+    bool lineEnd = false;
+    bool nonASCII = false;
+};
+
+constexpr std::uint64_t everyByte = 0x0101010101010101u;
+constexpr std::uint64_t highBits = 0x8080808080808080u;
+
+// A byte is zero after the XOR exactly when it equals the one looked for.
+ShortPart lookAt(std::uint64_t word)
+{
+    const auto hasZero = [](std::uint64_t value) {
+        return (value - everyByte) & ~value & highBits;
+    };
+    return {(hasZero(word ^ (everyByte * '\n')) | hasZero(word ^ (everyByte * '\r'))) != 0,
+            (word & highBits) != 0};
+}
+
+ShortPart operator|(ShortPart left, ShortPart right)
+{
+    return {left.lineEnd || right.lineEnd, left.nonASCII || right.nonASCII};
+}
+
+template <typename Word>
+Word loadWord(const char *from)
+{
+    Word word;
+    std::memcpy(&word, from, sizeof word);
+    return word;
+}
+
+template <typename Word>
+void storeWord(char *to, Word word)
+{
+    std::memcpy(to, &word, sizeof word);
+}
+
+// Copies `size` bytes (1 to 15) unless one of them ends a line; says what they hold. `to` has
+// room for 16. A slow stream comes in reads of a few bytes, each its own call, so this takes two
+// overlapping words rather than a loop of tests per byte.
+ShortPart copyShortPart(char *to, const char *from, std::size_t size)
+{
+    if (size >= 8) {
+        const auto first = loadWord<std::uint64_t>(from);
+        const auto last = loadWord<std::uint64_t>(from + size - 8);
+        const ShortPart part = lookAt(first) | lookAt(last);
+        if (!part.lineEnd) {
+            storeWord(to, first);
+            storeWord(to + size - 8, last);
+        }
+        return part;
+    }
+    if (size >= 4) {
+        const auto first = loadWord<std::uint32_t>(from);
+        const auto last = loadWord<std::uint32_t>(from + size - 4);
+        const ShortPart part = lookAt(first | std::uint64_t(last) << 32);
+        if (!part.lineEnd) {
+            storeWord(to, first);
+            storeWord(to + size - 4, last);
+        }
+        return part;
+    }
+    const auto first = static_cast<unsigned char>(from[0]);
+    const auto middle = static_cast<unsigned char>(from[size / 2]);
+    const auto last = static_cast<unsigned char>(from[size - 1]);
+    // Zero bytes stand for no byte: they are neither line ends nor outside ASCII.
+    const ShortPart part = lookAt(first | std::uint64_t(middle) << 8 | std::uint64_t(last) << 16);
+    if (!part.lineEnd) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+    return part;
+}
+
+// Copies `size` bytes to `to`, reading nothing at or past `fromEnd`. Unless `fromEnd` is where
+// the bytes end, `to` must have room for 16 bytes more than `size`. The pieces copied here are
+// short and many: inline moves of 16 bytes beat a call.
+void copyBytes(char *to, const char *from, std::size_t size, const char *fromEnd)
+{
+    // An empty value may have no bytes to point at.
+    if (size == 0)
+        return;
+#if defined(__SSE2__)
+    const auto move16 = [](char *target, const char *source) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(target),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(source)));
+    };
+    if (size >= 16) {
+        for (std::size_t done = 0; done < size - 16; done += 16)
+            move16(to + done, from + done);
+        move16(to + size - 16, from + size - 16);
+        return;
+    }
+    if (fromEnd - from >= 16) {
+        move16(to, from);
+        return;
+    }
+#else
+    Q_UNUSED(fromEnd);
+#endif
+    if (size >= 8) {
+        storeWord(to, loadWord<std::uint64_t>(from));
+        storeWord(to + size - 8, loadWord<std::uint64_t>(from + size - 8));
+    } else if (size >= 4) {
+        storeWord(to, loadWord<std::uint32_t>(from));
+        storeWord(to + size - 4, loadWord<std::uint32_t>(from + size - 4));
+    } else {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
+
 enum class Field { Data, Event, Id, Other };
 
 // Field names compare exactly; case matters.
@@ -117,74 +238,83 @@ bool isContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// The first byte at or after `at` that is not ASCII, or `end`. A word at a time; a short rest
-// is read as the last word of the run, its bytes before `at` masked out.
-const unsigned char *skipASCII(const unsigned char *begin, const unsigned char *at,
-                               const unsigned char *end)
+// Checks the UTF-8 from `at` on as the decoder reads it (no overlong form, no surrogate, nothing
+// above U+10FFFF): gives where a sequence left unfinished by `end` starts (`end` when none), or
+// null at the first malformed one. Our own because it runs over every event with letters
+// outside ASCII, mostly short runs of two-byte sequences between long runs of ASCII, which it
+// steps over a word at a time.
+const unsigned char *checkUtf8(const unsigned char *at, const unsigned char *end)
 {
-    constexpr std::uint64_t highBits = 0x8080808080808080u;
-    const auto nonASCII = [](const unsigned char *from) {
-        std::uint64_t word;
-        std::memcpy(&word, from, sizeof word);
-        return qFromLittleEndian(word) & highBits;
-    };
-    for (; end - at >= 8; at += 8) {
-        if (const std::uint64_t high = nonASCII(at); high != 0)
-            return at + std::countr_zero(high) / 8;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they hold only ASCII and two-byte sequences: there, the bytes
+    // are well formed exactly when the continuation bytes are the ones right after the lead
+    // bytes. Anything else is left to the loop below, from the start of the block.
+    unsigned carry = 0;
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if ((high | carry) == 0)
+            continue;
+        // As signed bytes: continuations are -128..-65, the leads 0xC2..0xDF are -62..-33.
+        const auto continuations =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-64), bytes)));
+        const auto leads = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)), _mm_cmpgt_epi8(_mm_set1_epi8(-32), bytes))));
+        if ((high & ~(continuations | leads)) != 0)
+            break;
+        if (continuations != (((leads << 1) | carry) & 0xFFFFu))
+            return nullptr;
+        carry = leads >> 15;
     }
-    if (at == end)
-        return end;
-    if (end - begin >= 8) {
-        const auto seen = static_cast<int>(at - (end - 8));
-        const std::uint64_t high = nonASCII(end - 8) & (~std::uint64_t(0) << (8 * seen));
-        return high != 0 ? end - 8 + std::countr_zero(high) / 8 : end;
+    // A lead byte that ended the last block opens the sequence to go on with.
+    at -= carry;
+#endif
+    while (true) {
+        for (std::uint64_t word; end - at >= 8; at += 8) {
+            std::memcpy(&word, at, sizeof word);
+            if ((word & 0x8080808080808080u) != 0)
+                break;
+        }
+        while (at != end && *at < 0x80)
+            ++at;
+        if (at == end)
+            return end;
+        // Cyrillic and the other two-byte letters, in a tight loop.
+        while (end - at >= 2 && static_cast<unsigned char>(at[0] - 0xC2) < 0x1E &&
+               isContinuation(at[1]))
+            at += 2;
+        if (at == end || *at < 0x80)
+            continue;
+        const unsigned char lead = at[0];
+        const std::ptrdiff_t length = lead < 0xC2   ? 0
+                                      : lead < 0xE0 ? 2
+                                      : lead < 0xF0 ? 3
+                                      : lead < 0xF5 ? 4
+                                                    : 0;
+        if (length == 0)
+            return nullptr;
+        const std::ptrdiff_t present = std::min(length, end - at);
+        for (std::ptrdiff_t i = 1; i < present; ++i) {
+            if (!isContinuation(at[i]))
+                return nullptr;
+        }
+        // The second byte's range rules out overlong forms, surrogates and values above
+        // U+10FFFF.
+        if (present > 1 && ((lead == 0xE0 && at[1] < 0xA0) || (lead == 0xED && at[1] > 0x9F) ||
+                            (lead == 0xF0 && at[1] < 0x90) || (lead == 0xF4 && at[1] > 0x8F)))
+            return nullptr;
+        if (present < length)
+            return at;
+        at += length;
     }
-    while (at != end && *at < 0x80)
-        ++at;
-    return at;
 }
 
-// A sequence of three or four bytes at `at`, led by `lead`; gives its length, or 0 when it is
-// malformed. The second byte's range rules out overlong forms, surrogates and values above
-// U+10FFFF.
-std::ptrdiff_t longSequence(const unsigned char *at, const unsigned char *end)
+// The bytes from `firstHigh` (null: none) to `end` are whole, well-formed UTF-8.
+bool isValidUtf8(const char *firstHigh, const char *end)
 {
-    const unsigned char lead = at[0];
-    if (lead < 0xE0 || lead > 0xF4)
-        return 0;
-    const std::ptrdiff_t length = lead < 0xF0 ? 3 : 4;
-    if (end - at < length || !isContinuation(at[1]) || !isContinuation(at[2]))
-        return 0;
-    if ((lead == 0xE0 && at[1] < 0xA0) || (lead == 0xED && at[1] > 0x9F) ||
-        (lead == 0xF0 && at[1] < 0x90) || (lead == 0xF4 && at[1] > 0x8F))
-        return 0;
-    if (length == 4 && !isContinuation(at[3]))
-        return 0;
-    return length;
-}
-
-// Well-formed UTF-8 as the decoder takes it: no overlong form, no surrogate, nothing above
-// U+10FFFF. Written out rather than borrowed because it runs over every byte of every event.
-bool isValidUtf8(QByteArrayView bytes)
-{
-    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *const end = begin + bytes.size();
-    const unsigned char *at = begin;
-    while ((at = skipASCII(begin, at, end)) != end) {
-        // Letters outside ASCII come in runs, mostly of two-byte sequences.
-        do {
-            if (at[0] >= 0xC2 && at[0] <= 0xDF) {
-                if (end - at < 2 || !isContinuation(at[1]))
-                    return false;
-                at += 2;
-            } else if (const std::ptrdiff_t length = longSequence(at, end); length != 0) {
-                at += length;
-            } else {
-                return false;
-            }
-        } while (at != end && *at >= 0x80);
-    }
-    return true;
+    const auto *const last = reinterpret_cast<const unsigned char *>(end);
+    return firstHigh == nullptr ||
+           checkUtf8(reinterpret_cast<const unsigned char *>(firstHigh), last) == last;
 }
 
 // Gives each line of `lines` (joined with "\n") the UTF-8 of its decoded text: every malformed
@@ -225,8 +355,9 @@ std::vector<ServerSentEvent> ServerSentEventParser::feed(QByteArrayView chunk)
 
 void ServerSentEventParser::feed(QByteArrayView chunk, std::vector<ServerSentEvent> &events)
 {
-    const char *position = chunk.data();
-    const char *const end = position + chunk.size();
+    const char *const begin = chunk.data();
+    const char *const end = begin + chunk.size();
+    const char *position = begin;
     if (position == end)
         return;
     // A CR that ended the previous chunk and this LF are one line end.
@@ -235,42 +366,164 @@ void ServerSentEventParser::feed(QByteArrayView chunk, std::vector<ServerSentEve
         if (*position == '\n' && ++position == end)
             return;
     }
-    const char *const begin = chunk.data();
-    while (position != end) {
-        const LineEnd found = findLineEnd(begin, position, end);
-        const auto length = static_cast<qsizetype>(found.at - position);
-        const auto partialSize = static_cast<qsizetype>(m_partial.size());
-        if (partialSize + length > maxLineBytes)
-            throw Overflow();
-        if (m_partialHigh < 0 && found.firstHigh != nullptr)
-            m_partialHigh = partialSize + (found.firstHigh - position);
-        if (found.at == end) {
-            // An unfinished line waits for the next chunk.
-            m_partial.append(position, static_cast<std::size_t>(length));
-            return;
+    if (m_openLine != OpenLine::None) {
+        // A few bytes in the middle of a line, as a slow stream brings them. When the line ends
+        // here, or a letter outside ASCII needs a look, the general way below takes them.
+        const auto size = static_cast<std::size_t>(end - position);
+        if (size < 16 && m_blockEnd - m_lineEnd >= 16) {
+            char *const keptEnd = m_lineEnd;
+            const ShortPart part = copyShortPart(keptEnd, position, size);
+            if (!part.lineEnd) {
+                // Checked where it came from; any byte before the first outside ASCII will do
+                // as the start.
+                if (part.nonASCII || m_lineTail != 0)
+                    checkPart(keptEnd, position, end, part.nonASCII ? position : nullptr);
+                m_lineEnd += size;
+                if ((m_lineEnd - lineStart()) + m_linePrefix > maxLineBytes)
+                    throw Overflow();
+                return;
+            }
         }
-        if (m_partial.empty()) {
-            processLine(QByteArrayView(position, length), m_partialHigh, events);
-        } else {
-            m_partial.append(position, static_cast<std::size_t>(length));
-            processLine(QByteArrayView(m_partial.data(), qsizetype(m_partial.size())),
-                        m_partialHigh, events);
-            m_partial.clear();
-            if (m_partial.capacity() > keptLineCapacity)
-                m_partial.shrink_to_fit();
-        }
-        m_partialHigh = -1;
-        position = found.at + 1;
-        if (*found.at == '\r') {
-            if (position == end)
-                m_afterCR = true;
-            else if (*position == '\n')
-                ++position;
-        }
+        position = continueLine(begin, position, end, events);
     }
+    while (position != end)
+        position = takeLine(begin, position, end, events);
 }
 
-void ServerSentEventParser::processLine(QByteArrayView line, qsizetype firstHigh,
+const char *ServerSentEventParser::takeLine(const char *begin, const char *at, const char *end,
+                                            std::vector<ServerSentEvent> &events)
+{
+    if (*at == '\n' || *at == '\r') {
+        dispatch(events);
+        return afterLineEnd(at, end);
+    }
+    // Nearly every line is data: its value is scanned once and copied once, straight from the
+    // chunk to where the event keeps it.
+    if (end - at > 5 && std::memcmp(at, "data:", 5) == 0) {
+        const char *const value = at[5] == ' ' ? at + 6 : at + 5;
+        const LineEnd found = findLineEnd(begin, value, end);
+        if (found.at - at > maxLineBytes)
+            throw Overflow();
+        if (found.at == end) {
+            openLine(OpenLine::DataValue, value, end, found.firstHigh, value - at);
+            return end;
+        }
+        appendData(QByteArrayView(value, found.at), isValidUtf8(found.firstHigh, found.at), end);
+        return afterLineEnd(found.at, end);
+    }
+    const LineEnd found = findLineEnd(begin, at, end);
+    if (found.at - at > maxLineBytes)
+        throw Overflow();
+    // The identifier line that comes with nearly every event, without the general way.
+    if (found.at != end && found.at - at >= 3 && std::memcmp(at, "id:", 3) == 0) {
+        const char *const value = found.at > at + 3 && at[3] == ' ' ? at + 4 : at + 3;
+        setLastID(QByteArrayView(value, found.at), isValidUtf8(found.firstHigh, found.at));
+        return afterLineEnd(found.at, end);
+    }
+    if (found.at == end) {
+        openLine(OpenLine::Raw, at, end, found.firstHigh, 0);
+        return end;
+    }
+    processLine(QByteArrayView(at, found.at), isValidUtf8(found.firstHigh, found.at), end, events);
+    return afterLineEnd(found.at, end);
+}
+
+const char *ServerSentEventParser::continueLine(const char *begin, const char *at, const char *end,
+                                                std::vector<ServerSentEvent> &events)
+{
+    char *const keptEnd = m_lineEnd;
+    const auto kept = static_cast<qsizetype>(keptEnd - lineStart());
+    const LineEnd found = findLineEnd(begin, at, end);
+    if (kept + m_linePrefix + (found.at - at) > maxLineBytes)
+        throw Overflow();
+    if (found.firstHigh != nullptr || m_lineTail != 0)
+        checkPart(keptEnd, at, found.at, found.firstHigh);
+    const auto length = static_cast<std::size_t>(found.at - at);
+    reserve(static_cast<std::size_t>(m_lineEnd - m_eventStart) + length);
+    copyBytes(m_lineEnd, at, length, end);
+    m_lineEnd += length;
+    if (found.at == end)
+        return end;
+
+    const OpenLine kind = m_openLine;
+    m_openLine = OpenLine::None;
+    const bool valid = m_lineValid && m_lineTail == 0;
+    // The block may have moved: the line starts where it starts now.
+    const QByteArrayView line(lineStart(), m_lineEnd);
+    if (kind == OpenLine::DataValue)
+        appendData(line, valid, nullptr);
+    else
+        processLine(line, valid, nullptr, events);
+    return afterLineEnd(found.at, end);
+}
+
+void ServerSentEventParser::checkPart(const char *keptEnd, const char *at, const char *lineEnd,
+                                      const char *firstHigh)
+{
+    if (!m_lineValid)
+        return;
+    const auto *from = reinterpret_cast<const unsigned char *>(at);
+    const auto *const end = reinterpret_cast<const unsigned char *>(lineEnd);
+    if (m_lineTail != 0) {
+        // A sequence cut by the last chunk goes on here: checked from its kept bytes, which were
+        // written long enough ago to be read back at full speed, joined to this part's first.
+        unsigned char joined[8];
+        const auto taken = std::min<std::ptrdiff_t>(4, end - from);
+        std::memcpy(joined, keptEnd - m_lineTail, std::size_t(m_lineTail));
+        std::memcpy(joined + m_lineTail, from, std::size_t(taken));
+        const unsigned char *const rest = checkUtf8(joined, joined + m_lineTail + taken);
+        if (rest == nullptr) {
+            m_lineValid = false;
+            return;
+        }
+        const std::ptrdiff_t consumed = (rest - joined) - m_lineTail;
+        if (consumed < 0) {
+            // Still unfinished: the part was shorter than the sequence's rest.
+            m_lineTail += static_cast<int>(taken);
+            return;
+        }
+        from += consumed;
+        m_lineTail = 0;
+    }
+    const auto *const high = reinterpret_cast<const unsigned char *>(firstHigh);
+    if (high == nullptr)
+        return;
+    const unsigned char *const rest = checkUtf8(std::max(high, from), end);
+    if (rest == nullptr)
+        m_lineValid = false;
+    else
+        m_lineTail = static_cast<int>(end - rest);
+}
+
+const char *ServerSentEventParser::afterLineEnd(const char *lineEnd, const char *end)
+{
+    const char *const next = lineEnd + 1;
+    if (*lineEnd != '\r')
+        return next;
+    if (next == end) {
+        m_afterCR = true;
+        return next;
+    }
+    return *next == '\n' ? next + 1 : next;
+}
+
+void ServerSentEventParser::openLine(OpenLine kind, const char *from, const char *end,
+                                     const char *firstHigh, qsizetype prefixSize)
+{
+    m_lineValid = true;
+    m_lineTail = 0;
+    if (firstHigh != nullptr)
+        checkPart(nullptr, from, end, firstHigh);
+    const auto size = static_cast<std::size_t>(end - from);
+    reserve(static_cast<std::size_t>(lineStart() - m_eventStart) + size);
+    char *const start = lineStart();
+    copyBytes(start, from, size, end);
+    m_lineEnd = start + size;
+    m_openLine = kind;
+    m_linePrefix = prefixSize;
+}
+
+void ServerSentEventParser::processLine(QByteArrayView line, bool valid, const char *sourceEnd,
                                         std::vector<ServerSentEvent> &events)
 {
     if (line.isEmpty()) {
@@ -300,26 +553,18 @@ void ServerSentEventParser::processLine(QByteArrayView line, qsizetype firstHigh
     }
     if (!value.isEmpty() && value.front() == ' ')
         value = value.sliced(1);
-    // The names of the fields read are ASCII, so whatever is not ASCII lies in the value, and
-    // only the bytes from the first of them on need checking.
-    const QByteArrayView unchecked =
-        firstHigh < 0 ? QByteArrayView()
-                      : QByteArrayView(line.data() + firstHigh, line.data() + line.size());
 
+    // The names of the fields read are ASCII, so the line is valid UTF-8 exactly when the value
+    // is.
     switch (field) {
     case Field::Data:
-        appendData(value, unchecked);
+        appendData(value, valid, sourceEnd);
         break;
     case Field::Event:
         m_event = decoded(value);
         break;
     case Field::Id:
-        if (std::memchr(value.data(), '\0', static_cast<std::size_t>(value.size())) == nullptr) {
-            m_lastID.assign(value.data(), static_cast<std::size_t>(value.size()));
-            if (!isValidUtf8(unchecked))
-                makeValidUtf8(m_lastID);
-            m_hasLastID = true;
-        }
+        setLastID(value, valid);
         break;
     case Field::Other:
         // The reconnection time and unknown fields mean nothing to this client.
@@ -327,39 +572,125 @@ void ServerSentEventParser::processLine(QByteArrayView line, qsizetype firstHigh
     }
 }
 
-void ServerSentEventParser::appendData(QByteArrayView value, QByteArrayView unchecked)
+void ServerSentEventParser::setLastID(QByteArrayView value, bool valid)
 {
-    const qsizetype grown = qsizetype(m_data.size()) + (m_hasData ? 1 : 0) + value.size();
+    // Identifiers are short: a plain loop beats a call.
+    if (std::find(value.begin(), value.end(), '\0') != value.end())
+        return;
+    // Identifiers of one stream mostly keep their length: then they are copied over in place.
+    const auto size = static_cast<std::size_t>(value.size());
+    if (m_lastID.size() != size)
+        m_lastID.resize(size);
+    copyBytes(m_lastID.data(), value.data(), size, value.data() + size);
+    if (!valid)
+        makeValidUtf8(m_lastID);
+    m_hasLastID = true;
+}
+
+void ServerSentEventParser::appendData(QByteArrayView value, bool valid, const char *sourceEnd)
+{
+    const auto dataSize = static_cast<qsizetype>(m_dataEnd - m_eventStart);
+    const qsizetype grown = dataSize + (m_hasData ? 1 : 0) + value.size();
     if (grown > maxEventBytes)
         throw Overflow();
-    if (m_hasData) {
-        m_data.push_back('\n');
-    } else {
-        // The buffer becomes the event's own, identifier included: room for it now saves a
-        // copy later.
-        m_data.reserve(static_cast<std::size_t>(value.size()) + m_lastID.size());
-    }
-    m_data.append(value.data(), static_cast<std::size_t>(value.size()));
+    // A value already in the block lies within what it holds: no new block, and it moves down
+    // at most past its field name.
+    reserve(static_cast<std::size_t>(grown));
+    char *at = m_dataEnd;
+    if (m_hasData)
+        *at++ = '\n';
+    const auto size = static_cast<std::size_t>(value.size());
+    if (sourceEnd != nullptr)
+        copyBytes(at, value.data(), size, sourceEnd);
+    else if (at != value.data() && size != 0)
+        std::memmove(at, value.data(), size);
+    m_dataEnd = at + value.size();
     m_hasData = true;
-    if (!m_dataNeedsRepair && !isValidUtf8(unchecked))
-        m_dataNeedsRepair = true;
+    m_dataNeedsRepair = m_dataNeedsRepair || !valid;
 }
 
 void ServerSentEventParser::dispatch(std::vector<ServerSentEvent> &events)
 {
     if (m_hasData) {
-        if (m_dataNeedsRepair)
-            makeValidUtf8(m_data);
-        const auto dataSize = qsizetype(m_data.size());
-        if (m_hasLastID)
-            m_data.append(m_lastID);
-        events.push_back(ServerSentEvent(m_event.isEmpty() ? u"message"_s : std::move(m_event),
-                                         std::move(m_data), dataSize, m_hasLastID));
+        const auto dataSize = static_cast<qsizetype>(m_dataEnd - m_eventStart);
+        QString name = m_event.isEmpty() ? u"message"_s : std::move(m_event);
+        const QByteArrayView data(m_eventStart, dataSize);
+        if (m_dataNeedsRepair) {
+            // Rare: the mended event gets bytes of its own; the block's are written over.
+            std::string valid(data.data(), static_cast<std::size_t>(dataSize));
+            makeValidUtf8(valid);
+            const std::optional<QByteArrayView> id =
+                m_hasLastID ? std::optional<QByteArrayView>(QByteArrayView(m_lastID))
+                            : std::nullopt;
+            events.push_back(ServerSentEvent::fromUtf8(std::move(name), QByteArrayView(valid), id));
+            m_dataEnd = m_eventStart;
+        } else {
+            const auto idSize = static_cast<qsizetype>(m_lastID.size());
+            if (m_hasLastID) {
+                reserve(static_cast<std::size_t>(dataSize + idSize));
+                copyBytes(m_eventStart + dataSize, m_lastID.data(), m_lastID.size(),
+                          m_lastID.data() + m_lastID.size());
+            }
+            events.push_back(ServerSentEvent(std::move(name),
+                                             std::shared_ptr<const char>(m_block, m_eventStart),
+                                             dataSize, m_hasLastID ? idSize : -1));
+            m_eventStart += dataSize + (m_hasLastID ? idSize : 0);
+            m_dataEnd = m_eventStart;
+        }
     }
     m_event.clear();
-    m_data.clear();
     m_hasData = false;
     m_dataNeedsRepair = false;
+    // A block made large for one event is not kept for the small ones after it.
+    if (static_cast<std::size_t>(m_blockEnd - m_block.get()) > blockBytes) {
+        m_block.reset();
+        m_blockEnd = m_eventStart = m_dataEnd = m_lineEnd = nullptr;
+    }
+}
+
+namespace {
+
+// No event holds the block any more, so its bytes may be written over. The fence pairs with the
+// release of the last event's share, which may have happened on another thread.
+bool isUnshared(const std::shared_ptr<char[]> &block)
+{
+    if (!block || block.use_count() != 1)
+        return false;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+}
+
+} // namespace
+
+void ServerSentEventParser::moveToNewBlock(std::size_t bytes)
+{
+    // The pending data and the open line move; dispatched events keep their block alive.
+    const char *const keptEnd = m_openLine != OpenLine::None ? m_lineEnd : m_dataEnd;
+    const auto kept = static_cast<std::size_t>(keptEnd - m_eventStart);
+    std::shared_ptr<char[]> block;
+    std::size_t capacity = blockBytes;
+    if (bytes > blockBytes) {
+        capacity = 2 * bytes;
+    } else if (static_cast<std::size_t>(m_blockEnd - m_block.get()) == blockBytes &&
+               isUnshared(m_block)) {
+        // Blocks are used over again once their events are gone: a fresh one costs page faults
+        // as well as the allocation.
+        block = m_block;
+    } else if (isUnshared(m_spareBlock)) {
+        block = std::move(m_spareBlock);
+    }
+    if (!block)
+        block = std::make_shared_for_overwrite<char[]>(capacity);
+    char *const base = block.get();
+    if (kept != 0)
+        std::memmove(base, m_eventStart, kept);
+    if (block != m_block && static_cast<std::size_t>(m_blockEnd - m_block.get()) == blockBytes)
+        m_spareBlock = std::move(m_block);
+    m_dataEnd = base + (m_dataEnd - m_eventStart);
+    m_lineEnd = base + (m_openLine != OpenLine::None ? m_lineEnd - m_eventStart : 0);
+    m_eventStart = base;
+    m_blockEnd = base + capacity;
+    m_block = std::move(block);
 }
 
 std::optional<QString> ServerSentEventParser::lastID() const

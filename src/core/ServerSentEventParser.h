@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     };
 
     ServerSentEventParser() = default;
+    // Its positions point into the storage block it shares with its events: a copy would write
+    // into the same bytes.
+    ServerSentEventParser(const ServerSentEventParser &) = delete;
+    ServerSentEventParser &operator=(const ServerSentEventParser &) = delete;
 
     // Takes one chunk and gives the events it completed, in order (often none). Throws Overflow
     // past the limits; the parser is of no further use then.
@@ -49,29 +54,76 @@ public:
     std::optional<QString> lastID() const;
 
 private:
-    // Applies one line (without its end) to the pending event; a blank line dispatches it.
-    // `firstHigh` is the index of the line's first non-ASCII byte, or -1.
-    void processLine(QByteArrayView line, qsizetype firstHigh,
-                     std::vector<ServerSentEvent> &events);
-    // `unchecked`: the end of the value that may not be valid UTF-8, from its first byte that is
-    // not ASCII on; empty when the value is ASCII.
-    void appendData(QByteArrayView value, QByteArrayView unchecked);
-    void dispatch(std::vector<ServerSentEvent> &events);
+    // How the line whose end has not arrived yet is kept in the block, after the pending data and
+    // the place of the "\n" that would join it to them.
+    enum class OpenLine : unsigned char {
+        None,
+        // Known to be a data line: only its value is kept, where the value belongs.
+        DataValue,
+        // Any other line, or one too short yet to tell: kept whole, sorted out once it ends.
+        Raw,
+    };
 
-    // The start of a line whose end has not arrived yet. Complete lines are read straight from
-    // the chunk, never copied.
-    std::string m_partial;
-    // The index of the first non-ASCII byte of the line being cut, or -1.
-    qsizetype m_partialHigh = -1;
+    // Reads the line that starts at `at`; gives where the next one starts (`end` once the line
+    // is left open). `begin` is the chunk's start.
+    const char *takeLine(const char *begin, const char *at, const char *end,
+                         std::vector<ServerSentEvent> &events);
+    // Carries the open line on with the chunk from `at`; gives where the next line starts.
+    const char *continueLine(const char *begin, const char *at, const char *end,
+                             std::vector<ServerSentEvent> &events);
+    // Where the line after the one ending at `lineEnd` (CR or LF) starts.
+    const char *afterLineEnd(const char *lineEnd, const char *end);
+    // Keeps the bytes [from, end) of a line whose end has not arrived (`firstHigh`: their first
+    // non-ASCII byte, or null); `prefixSize` bytes before `from` are not kept.
+    void openLine(OpenLine kind, const char *from, const char *end, const char *firstHigh,
+                  qsizetype prefixSize);
+    // Checks the UTF-8 of the part [at, lineEnd) of the open line as it arrives, reading it
+    // where it came from; `keptEnd` is the end of the bytes kept before it.
+    void checkPart(const char *keptEnd, const char *at, const char *lineEnd, const char *firstHigh);
+    // Applies one line (without its end) to the pending event; a blank line dispatches it.
+    // `valid`: the line is well-formed UTF-8. `sourceEnd`: the end of the chunk the line lies
+    // in, or null when it lies in the block, after the pending data.
+    void processLine(QByteArrayView line, bool valid, const char *sourceEnd,
+                     std::vector<ServerSentEvent> &events);
+    void appendData(QByteArrayView value, bool valid, const char *sourceEnd);
+    // Takes an identifier field's value, unless it holds a NUL.
+    void setLastID(QByteArrayView value, bool valid);
+    void dispatch(std::vector<ServerSentEvent> &events);
+    // Makes the block hold at least `bytes` from the pending event's start, and 16 more, which
+    // short copies may write over; and exist at all: positions past the data are formed from its
+    // pointers.
+    void reserve(std::size_t bytes)
+    {
+        if (!m_block || static_cast<std::size_t>(m_blockEnd - m_eventStart) < bytes + 16)
+            moveToNewBlock(bytes + 16);
+    }
+    void moveToNewBlock(std::size_t bytes);
+    char *lineStart() const { return m_hasData ? m_dataEnd + 1 : m_dataEnd; }
+
+    // Storage shared with the events dispatched from it. Before `m_eventStart` lie the bytes of
+    // dispatched events, not written again while any event holds the block; from it the pending
+    // data, then the open line.
+    std::shared_ptr<char[]> m_block;
+    // The block used before the current one, taken again once its events are gone.
+    std::shared_ptr<char[]> m_spareBlock;
+    char *m_blockEnd = nullptr;
+    char *m_eventStart = nullptr;
+    char *m_dataEnd = nullptr;
+    // The end of the open line's bytes kept so far; they start at lineStart().
+    char *m_lineEnd = nullptr;
+    OpenLine m_openLine = OpenLine::None;
+    // The bytes of the open line's start that were not kept ("data:" and its space).
+    qsizetype m_linePrefix = 0;
+    // No malformed UTF-8 in the open line so far; the last `m_lineTail` bytes kept are a
+    // sequence the next chunk may finish.
+    bool m_lineValid = true;
+    int m_lineTail = 0;
     // The last chunk ended in CR: an LF opening the next one belongs to the same line end.
     bool m_afterCR = false;
-    QString m_event;
-    // The pending data lines as received, joined with "\n"; made valid UTF-8 and handed over
-    // to the event when dispatched.
-    std::string m_data;
     bool m_hasData = false;
     // A data line of the pending event is not valid UTF-8.
     bool m_dataNeedsRepair = false;
+    QString m_event;
     // Valid UTF-8.
     std::string m_lastID;
     bool m_hasLastID = false;

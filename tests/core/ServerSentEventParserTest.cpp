@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -105,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"MalformedLineAmongValidOnes",
                    "data: Привет\ndata: \xE2\x82\ndata: ok\n\n",
                    {event(u"message"_s, u"Привет\n\uFFFD\uFFFD\nok"_s)}},
+        // Cut anywhere, a sequence of any length is read whole once its last byte is in.
+        StreamCase{"SequencesOfEveryLength",
+                   "data: a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z\n\n",
+                   {event(u"message"_s, u"a\u00E9\u20AC\U0001F600z"_s)}},
+        // Each byte of the cut sequence stands as the decoder reads it.
+        StreamCase{"SequenceCutShortByALetter",
+                   "data: \xF0\x9F\x98"
+                   "A\xD0\n\n",
+                   {event(u"message"_s, QString::fromUtf8("\xF0\x9F\x98"
+                                                          "A\xD0"))}},
         StreamCase{"InvalidUTF8InIdBecomesReplacement",
                    "id: 7\xff\ndata: x\n\n",
                    {event(u"message"_s, u"x"_s, u"7\uFFFD"_s)}},
@@ -172,6 +183,63 @@ TEST(ServerSentEventParserTest, KeepsTheLastIdentifierReadable)
     EXPECT_EQ(parser.lastID(), std::nullopt);
     parser.feed("id: 41\n\nid: 42\n");
     EXPECT_EQ(parser.lastID(), u"42"_s);
+}
+
+// Many events share one storage block: they must keep their bytes whether the consumer holds
+// them (new blocks are made) or lets them go (blocks are used again), and after the parser is
+// gone.
+TEST(ServerSentEventParserTest, EventsKeepTheirBytesAcrossStorageBlocks)
+{
+    QByteArray stream;
+    Events expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        // Now and then an event larger than a block, in several lines.
+        QByteArray data = "Привет " + id + QByteArray(i % 50, 'x');
+        if (i % 1000 == 500)
+            data = QByteArray(40 * 1024, 'l') + "\ndata: " + QByteArray(40 * 1024, 'm');
+        stream += "id: " + id + "\ndata: " + data + "\n\n";
+        expected.push_back(event(u"message"_s,
+                                 QString::fromUtf8(data).replace(u"\ndata: "_s, u"\n"_s),
+                                 QString::fromLatin1(id)));
+    }
+    for (const qsizetype piece : {5, 64, 1000, 16 * 1024}) {
+        Events held;
+        std::size_t letGoMatching = 0;
+        {
+            auto parser = std::make_unique<ServerSentEventParser>();
+            auto letGo = std::make_unique<ServerSentEventParser>();
+            for (qsizetype at = 0; at < stream.size(); at += piece) {
+                const QByteArrayView chunk =
+                    QByteArrayView(stream).sliced(at, std::min(piece, stream.size() - at));
+                parser->feed(chunk, held);
+                for (const ServerSentEvent &each : letGo->feed(chunk)) {
+                    if (letGoMatching < expected.size() && each == expected[letGoMatching])
+                        ++letGoMatching;
+                }
+            }
+        }
+        EXPECT_EQ(letGoMatching, expected.size()) << "pieces of " << piece;
+        ASSERT_EQ(held.size(), expected.size()) << "pieces of " << piece;
+        for (std::size_t i = 0; i < held.size(); ++i)
+            ASSERT_EQ(held[i], expected[i]) << "event " << i << ", pieces of " << piece;
+    }
+}
+
+TEST(ServerSentEventParserTest, CopiesOfAnEventShareItsBytes)
+{
+    ServerSentEvent copy;
+    {
+        ServerSentEventParser parser;
+        const Events events = parser.feed("id: 9\ndata: общий\n\n");
+        ASSERT_EQ(events.size(), 1u);
+        copy = events.front();
+    }
+    EXPECT_EQ(copy, event(u"message"_s, u"общий"_s, u"9"_s));
+    EXPECT_EQ(copy.dataText(), u"общий"_s);
+    EXPECT_EQ(copy.idText(), u"9"_s);
+    EXPECT_EQ(ServerSentEvent().data().size(), 0);
+    EXPECT_EQ(ServerSentEvent().id(), std::nullopt);
 }
 
 TEST(ServerSentEventParserTest, RefusesAnUnfinishedLineAboveTheLimitFedInSmallChunks)
