@@ -8,6 +8,7 @@
 #include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -30,6 +31,7 @@ constexpr QByteArrayView fileLinkStart = "](/api/v1/files/";
 constexpr QByteArrayView filesPath = "/api/v1/files/";
 constexpr QByteArrayView contentPath = "/content";
 constexpr QByteArrayView mediaClose = "\n```";
+constexpr QByteArrayView byteOrderMark = "\xEF\xBB\xBF";
 // "качать" in UTF-8.
 constexpr QByteArrayView labelWord = "\xD0\xBA\xD0\xB0\xD1\x87\xD0\xB0\xD1\x82\xD1\x8C";
 
@@ -142,7 +144,14 @@ std::optional<double> parseDuration(const QString &text)
 QByteArray validUtf8(QByteArray bytes, bool &rewritten)
 {
     rewritten = completeUtf8End(bytes, 0, bytes.size()) != bytes.size();
-    return rewritten ? QString::fromUtf8(bytes).toUtf8() : bytes;
+    if (!rewritten)
+        return bytes;
+    // A byte order mark at the start stays, as it does in a valid text.
+    if (!bytes.startsWith(byteOrderMark))
+        return QString::fromUtf8(bytes).toUtf8();
+    QString text;
+    appendDecodedUtf8(text, bytes);
+    return text.toUtf8();
 }
 
 // Length of the line break that starts at i, 0 when none: every break that "(*ANY)" knows.
@@ -194,6 +203,37 @@ qsizetype utf8Length(QStringView text)
     return bytes;
 }
 
+// Whether data[start, end) holds only what a label line may hold: blanks, asterisks, colons, the
+// paperclip and the letters of "Скачать файл" in either case. Cheaper than the expression, which
+// then only runs on lines that pass.
+bool mayBeLabelLine(const uchar *data, qsizetype start, qsizetype end)
+{
+    static constexpr std::array<uchar, 13> rowD0{0xA1, 0x9A, 0xBA, 0x90, 0xB0, 0xA7, 0xA2,
+                                                 0xAC, 0xA4, 0x99, 0xB9, 0x9B, 0xBB};
+    static constexpr std::array<uchar, 5> rowD1{0x81, 0x87, 0x82, 0x8C, 0x84};
+    for (qsizetype p = start; p < end;) {
+        const uchar c = data[p];
+        if (c == ' ' || c == '\t' || c == '*' || c == ':') {
+            ++p;
+            continue;
+        }
+        if (c == 0xF0 && p + 3 < end && data[p + 1] == 0x9F && data[p + 2] == 0x93 &&
+            data[p + 3] == 0x8E) {
+            p += 4;
+            continue;
+        }
+        if ((c != 0xD0 && c != 0xD1) || p + 1 >= end)
+            return false;
+        const uchar d = data[p + 1];
+        const bool letter = c == 0xD0 ? std::find(rowD0.begin(), rowD0.end(), d) != rowD0.end()
+                                      : std::find(rowD1.begin(), rowD1.end(), d) != rowD1.end();
+        if (!letter)
+            return false;
+        p += 2;
+    }
+    return true;
+}
+
 } // namespace
 
 ContentParser::ContentParser(QByteArray bytes, bool isStreaming)
@@ -232,6 +272,18 @@ ContentParser::Range ContentParser::trimmed(Range range) const
 QString ContentParser::decode(Range range) const
 {
     return QString::fromUtf8(m_bytes.constData() + range.start, range.end - range.start);
+}
+
+QString ContentParser::decodeText(Range range) const
+{
+    // QString::fromUtf8 leaves out a byte order mark at the start.
+    const QByteArrayView bytes =
+        QByteArrayView(m_bytes).sliced(range.start, range.end - range.start);
+    if (!bytes.startsWith(byteOrderMark))
+        return QString::fromUtf8(bytes);
+    QString text;
+    appendDecodedUtf8(text, bytes);
+    return text;
 }
 
 void ContentParser::removeRanges(const std::vector<Range> &ranges)
@@ -306,17 +358,23 @@ ContentParser::Attributes ContentParser::parseAttributes(Range range) const
 
 MessageContent ContentParser::parse()
 {
-    m_report.markup = contains("<") || contains(linkStart);
+    // The tag passes find nothing without a "<"; a continuation mostly has none.
+    const bool hasTag = m_bytes.contains('<');
+    m_report.markup = hasTag || contains(linkStart);
     m_report.labelWord = contains(labelWord);
     const bool mayHaveMarkup = m_report.markup || m_context.markupBefore;
-    const bool hasFence = std::any_of(fences.begin(), fences.end(),
+    const bool hasFence = m_bytes.contains('`') &&
+                          std::any_of(fences.begin(), fences.end(),
                                       [this](const Fence &fence) { return contains(fence.text); });
     if (mayHaveMarkup) {
-        stripWorkflowBlocks();
-        extractReasoning();
+        if (hasTag) {
+            stripWorkflowBlocks();
+            extractReasoning();
+        }
         if (hasFence)
             extractMedia();
-        extractAttachments();
+        if (hasTag)
+            extractAttachments();
         extractDataBlocks();
         extractFileLinks();
         stripStrayDataTags();
@@ -333,15 +391,25 @@ MessageContent ContentParser::parse()
     qsizetype start = 0;
     while (m_context.trimsLeading && start < end && isSpace(m_bytes[start]))
         ++start;
-    m_result.text = decode({start, end});
+    m_result.text = decodeText({start, end});
     return std::move(m_result);
 }
 
-std::vector<ContentFile> &ContentParser::files()
+void ContentParser::addFile(const ContentFile &file)
 {
+    const auto same = [&file](const ContentFile &f) { return f.fileID == file.fileID; };
+    if (m_context.fileIDsBefore) {
+        // Only the new files: the list before is neither copied nor searched.
+        m_report.filesTouched = true;
+        if (!m_context.fileIDsBefore->contains(file.fileID) &&
+            std::none_of(m_result.files.begin(), m_result.files.end(), same))
+            m_result.files.push_back(file);
+        return;
+    }
     if (!std::exchange(m_report.filesTouched, true) && m_context.listsBefore)
         m_result.files = m_context.listsBefore->files;
-    return m_result.files;
+    if (std::none_of(m_result.files.begin(), m_result.files.end(), same))
+        m_result.files.push_back(file);
 }
 
 std::vector<MediaArtifact> &ContentParser::media()
@@ -478,7 +546,7 @@ void ContentParser::addReasoningStep(Range attributeRange, Range content, bool c
         .id = stepID.value_or(u"thinking"_s) + u'-' + QString::number(index),
         .stepID = stepID,
         .title = std::move(title),
-        .text = decode(trimmed(content)),
+        .text = decodeText(trimmed(content)),
         .isComplete = complete,
     });
 }
@@ -670,7 +738,8 @@ qsizetype ContentParser::downloadLabelLength(qsizetype start, qsizetype lower) c
     }
     while (windowStart < start && (uchar(m_bytes[windowStart]) & 0xC0) == 0x80)
         ++windowStart;
-    const QString window = decode({windowStart, start});
+    // Offsets in the window convert back to bytes exactly only with a byte order mark kept.
+    const QString window = decodeText({windowStart, start});
     const QRegularExpressionMatch match = labelExpression().match(window);
     if (!match.hasMatch())
         return 0;
@@ -697,10 +766,7 @@ void ContentParser::extractFileLinks()
             continue;
         ranges.push_back({range.start - downloadLabelLength(range.start, prevEnd), range.end});
         position = range.end;
-        std::vector<ContentFile> &known = files();
-        if (std::none_of(known.begin(), known.end(),
-                         [&file](const ContentFile &f) { return f.fileID == file.fileID; }))
-            known.push_back(file);
+        addFile(file);
     }
     if (!ranges.empty()) {
         m_report.fileLinkTaken = true;
@@ -733,7 +799,8 @@ void ContentParser::removeDownloadLabelLines()
         // A continuation starts in the middle of a line.
         if (start == 0 && !m_context.trimsLeading)
             continue;
-        if (!labelLineExpression().match(decode({start, end})).hasMatch())
+        if (!mayBeLabelLine(data, start, end) ||
+            !labelLineExpression().match(decode({start, end})).hasMatch())
             continue;
         // "\n?" takes a line feed, not the carriage return of "\r\n".
         ranges.push_back({start, end < size && data[end] == '\n' ? end + 1 : end});

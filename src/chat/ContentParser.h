@@ -55,6 +55,9 @@ public:
         // Every identity key that the media before have had: a new artifact whose keys are not
         // among them is appended without a look at the list before.
         const QSet<QString> *mediaKeysBefore = nullptr;
+        // The ids of the files before: with it, the result's files are only the new ones, to be
+        // appended to those before.
+        const QSet<QString> *fileIDsBefore = nullptr;
     };
 
     // Facts of one parse that a caller continuing the text needs.
@@ -108,6 +111,9 @@ private:
     bool contains(QByteArrayView needle) const { return find(needle, 0) >= 0; }
     Range trimmed(Range range) const;
     QString decode(Range range) const;
+    // Text that is shown: a byte order mark in it is kept wherever it stands, so that a text
+    // continued in parts reads as the whole one.
+    QString decodeText(Range range) const;
     void removeRanges(const std::vector<Range> &ranges);
     std::optional<OpenTag> findOpenTag(QByteArrayView needle, qsizetype from) const;
     Attributes parseAttributes(Range range) const;
@@ -128,7 +134,7 @@ private:
     void trimStreamingTail();
 
     // The merged lists, seeded from the text before on first use.
-    std::vector<ContentFile> &files();
+    void addFile(const ContentFile &file);
     std::vector<MediaArtifact> &media();
     qsizetype mediaCount();
     void mergeMedia(const MediaArtifact &artifact);

@@ -4,6 +4,7 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <array>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -127,10 +128,60 @@ qsizetype decodableEnd(QByteArrayView data, qsizetype from, qsizetype to)
     return from;
 }
 
+// Bytes that cannot end an opening tag nor start or end any construct.
+bool tagByte(char b)
+{
+    switch (b) {
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '(':
+    case ')':
+    case '`':
+        return false;
+    default:
+        return b == '\t' || (b >= 0x20 && b < 0x7F);
+    }
+}
+
+// Bytes that cannot end a link target either.
+bool linkByte(char b)
+{
+    return b != ' ' && b != '\t' && tagByte(b);
+}
+
+constexpr QByteArrayView filesPath = "/api/v1/files/";
+
+// Whether backticks at the end of the text may still become a media fence. Others are code: a
+// fence that is complete was taken by the parse, and a closing one only matters after an open
+// fence.
+bool mayOpenFence(QByteArrayView text)
+{
+    for (qsizetype i = std::max<qsizetype>(0, text.size() - 8); i < text.size(); ++i) {
+        const QByteArrayView end = text.sliced(i);
+        if (QByteArrayView("```image").startsWith(end) ||
+            QByteArrayView("```video").startsWith(end))
+            return true;
+    }
+    return false;
+}
+constexpr std::array<QByteArrayView, 5> openingNames{"<thinking", "<attachment", "<agents-data",
+                                                     "<interrupt-data", "<activity-data"};
+
 } // namespace
 
 bool ContentStream::extendOpenEnd(QByteArrayView delta)
 {
+    if (m_openEnd & OpenTag)
+        return std::all_of(delta.begin(), delta.end(), tagByte);
+    if (m_openEnd & OpenFileLink) {
+        if (!std::all_of(delta.begin(), delta.end(), linkByte))
+            return false;
+        // The target must stay one of a stored file.
+        const QByteArrayView target = QByteArrayView(m_raw).sliced(m_linkTarget);
+        return filesPath.startsWith(target) || target.startsWith(filesPath);
+    }
     if (m_openEnd & OpenStep)
         return !delta.contains('<') && extendOpenStep();
     if ((m_openEnd & OpenData) && !std::all_of(delta.begin(), delta.end(), isBase64))
@@ -167,6 +218,43 @@ void ContentStream::noteOpenEnd(const MessageContent &part, const ContentParser:
     }
     if (report.mediaCutToEnd)
         m_openEnd |= OpenMedia;
+    if (m_openEnd == 0)
+        m_openEnd = openTagOrLink(part);
+    if (m_openEnd == OpenFileLink)
+        m_linkTarget = m_raw.lastIndexOf("](") + 2;
+}
+
+// Whether the text ends in an opening tag or a stored file's link target that the parse hid, and
+// that bytes which cannot end it (tagByte, linkByte) leave hidden without touching anything
+// else: no pass can then see them.
+unsigned ContentStream::openTagOrLink(const MessageContent &part) const
+{
+    const QByteArrayView raw(m_raw);
+    const qsizetype t = raw.lastIndexOf('<');
+    if (t >= m_settled && std::all_of(raw.begin() + t + 1, raw.end(),
+                                      [](char b) { return tagByte(b) || uchar(b) >= 0x80; })) {
+        const QByteArrayView tag = raw.sliced(t);
+        const bool named =
+            std::any_of(openingNames.begin(), openingNames.end(), [tag](QByteArrayView name) {
+                return tag.size() > name.size() && tag.startsWith(name) &&
+                       isSpace(tag[name.size()]);
+            });
+        if (!named || completeUtf8End(tag, 0, tag.size()) != tag.size())
+            return 0;
+        qsizetype end = tag.size();
+        while (isSpace(tag[end - 1]))
+            --end;
+        return part.text.endsWith(QString::fromUtf8(tag.first(end))) ? 0U : unsigned(OpenTag);
+    }
+    const qsizetype k = raw.lastIndexOf("](");
+    if (k < m_settled || k < t)
+        return 0;
+    const QByteArrayView target = raw.sliced(k + 2);
+    if (!std::all_of(target.begin(), target.end(), linkByte) ||
+        !(filesPath.startsWith(target) || target.startsWith(filesPath)) ||
+        part.text.endsWith(QLatin1StringView(raw.sliced(k))))
+        return 0;
+    return unsigned(OpenFileLink);
 }
 
 bool ContentStream::extendOpenStep()
@@ -178,31 +266,34 @@ bool ContentStream::extendOpenStep()
     QString &text = m_content.reasoning.back().text;
     text.chop(m_stepTail);
     m_stepTail = 0;
-    // The step's text is its content without whitespace at either end.
-    const QString added =
-        QString::fromUtf8(m_raw.constData() + m_stepDecoded, complete - m_stepDecoded);
+    // The step's text is its content without whitespace at either end: the new text goes
+    // straight into it, and whitespace at its end waits in m_stepSpace.
+    const bool empty = text.isEmpty();
+    if (empty)
+        m_stepSpace.truncate(0);
+    const qsizetype shown = text.size();
+    text += m_stepSpace;
+    appendDecodedUtf8(text, QByteArrayView(m_raw).sliced(m_stepDecoded, complete - m_stepDecoded));
     m_stepDecoded = complete;
-    qsizetype first = 0;
-    if (text.isEmpty()) {
-        m_stepSpace.clear();
-        while (first < added.size() && isSpaceChar(added[first]))
+    if (empty) {
+        qsizetype first = 0;
+        while (first < text.size() && isSpaceChar(text[first]))
             ++first;
+        text.remove(0, first);
     }
-    qsizetype last = added.size();
-    while (last > first && isSpaceChar(added[last - 1]))
+    qsizetype last = text.size();
+    while (last > shown && isSpaceChar(text[last - 1]))
         --last;
-    if (last > first) {
-        text += m_stepSpace;
-        text += QStringView(added).sliced(first, last - first);
-        m_stepSpace = added.sliced(last);
-    } else {
-        m_stepSpace += QStringView(added).sliced(first);
-    }
+    m_stepSpace.truncate(0);
+    m_stepSpace += QStringView(text).sliced(last);
+    text.truncate(last);
     if (complete < end) {
-        const QString unfinished = QString::fromUtf8(m_raw.constData() + complete, end - complete);
-        const QString shown = text.isEmpty() ? unfinished : m_stepSpace + unfinished;
-        text += shown;
-        m_stepTail = shown.size();
+        // QString::fromUtf8 shows each byte of a character cut short as a replacement character.
+        const qsizetype before = text.size();
+        if (!text.isEmpty())
+            text += m_stepSpace;
+        text.resize(text.size() + (end - complete), QChar::ReplacementCharacter);
+        m_stepTail = text.size() - before;
     }
     return true;
 }
@@ -303,7 +394,7 @@ bool ContentStream::readsAsPlain(const MessageContent &part,
         report.activitiesTouched || report.pauseTouched)
         return false;
     const QByteArrayView rest = QByteArrayView(m_raw).sliced(m_settled);
-    if (rest.contains('<') || rest.contains('`') || fileLinkNameOpen(part.text))
+    if (rest.contains('<') || mayOpenFence(rest) || fileLinkNameOpen(part.text))
         return false;
     // A line that may still become a download label goes once it is whole.
     for (qsizetype i = m_settled; m_context.fileLinkBefore && i < m_raw.size(); ++i) {
@@ -311,25 +402,34 @@ bool ContentStream::readsAsPlain(const MessageContent &part,
         if ((b == 0x87 || b == 0xA7) && mayBeLabelLine(i))
             return false;
     }
-    return part.text == shownPlain(QString::fromUtf8(rest));
+    QString restText;
+    appendDecodedUtf8(restText, rest);
+    return part.text == shownPlain(restText);
 }
 
-QString ContentStream::shownPlain(QStringView tail) const
+void ContentStream::appendShownPlain(QString &out, QStringView tail) const
 {
     qsizetype start = 0;
     qsizetype end = tail.size();
+    while (end > start && isSpaceChar(tail[end - 1]))
+        --end;
     if (m_context.trimsLeading) {
         while (start < end && isSpaceChar(tail[start]))
             ++start;
     }
-    while (end > start && isSpaceChar(tail[end - 1]))
-        --end;
     if (start == end)
-        return QString();
+        return;
     // Whitespace carried over a checkpoint shows once visible text follows it.
-    if (m_context.trimsLeading)
-        return tail.sliced(start, end - start).toString();
-    return QLatin1StringView(m_carry) + tail.sliced(start, end - start);
+    if (!m_context.trimsLeading)
+        out += QLatin1StringView(m_carry);
+    out += tail.sliced(start, end - start);
+}
+
+QString ContentStream::shownPlain(QStringView tail) const
+{
+    QString out;
+    appendShownPlain(out, tail);
+    return out;
 }
 
 void ContentStream::setText(QByteArrayView utf8)
@@ -363,14 +463,16 @@ void ContentStream::extendPlainTail(qsizetype from)
     // without trailing whitespace. The tail is decoded once, as it arrives; bytes looked at
     // before hold no settling byte that could settle now.
     if (m_tailDecoded < 0) {
-        m_tailText.clear();
+        m_tailText.truncate(0);
         m_tailDecoded = m_settled;
         from = m_settled;
     }
     const auto decodeTo = [this](qsizetype end) {
-        m_tailText += QString::fromUtf8(m_raw.constData() + m_tailDecoded, end - m_tailDecoded);
+        appendDecodedUtf8(m_tailText,
+                          QByteArrayView(m_raw).sliced(m_tailDecoded, end - m_tailDecoded));
         m_tailDecoded = end;
     };
+    QString &text = m_content.text;
     qsizetype last = m_raw.size() - 1;
     const qsizetype lowest = std::max(from, m_settled);
     while (last >= lowest && !isSettlingByte(m_raw[last]))
@@ -378,7 +480,9 @@ void ContentStream::extendPlainTail(qsizetype from)
     if (last >= lowest) {
         // A settling byte is ASCII: the text may be cut right after it.
         decodeTo(last + 1);
-        const QString part = shownPlain(m_tailText);
+        text.truncate(m_settledTextLength);
+        appendShownPlain(text, m_tailText);
+        const QStringView part = QStringView(text).sliced(m_settledTextLength);
         // A line holding only a download label may still go when a file link follows; an open
         // link text may still become a file link.
         if (!hasLabelLine(part, !m_context.trimsLeading) &&
@@ -394,23 +498,27 @@ void ContentStream::extendPlainTail(qsizetype from)
             m_settled = last + 1;
             m_carry.clear();
             m_failedSettle = -1;
-            m_content.text.truncate(m_settledTextLength);
-            m_content.text += part;
-            m_settledTextLength = m_content.text.size();
-            m_tailText.clear();
+            m_failedClosing = -1;
+            m_settledTextLength = text.size();
+            m_tailText.truncate(0);
         }
     }
     decodeTo(decodableEnd(m_raw, m_tailDecoded, m_raw.size()));
-    QString &text = m_content.text;
     text.truncate(m_settledTextLength);
     if (m_tailDecoded == m_raw.size()) {
-        text += shownPlain(m_tailText);
+        appendShownPlain(text, m_tailText);
         return;
     }
     // A character still to come shows as the whole parse shows it.
-    const QString tail = m_tailText + QString::fromUtf8(m_raw.constData() + m_tailDecoded,
-                                                        m_raw.size() - m_tailDecoded);
-    text += shownPlain(tail);
+    const qsizetype decoded = m_tailText.size();
+    const QByteArrayView unfinished = QByteArrayView(m_raw).sliced(m_tailDecoded);
+    // QString::fromUtf8 shows each byte of a character cut short as a replacement character.
+    if (completeUtf8End(unfinished, 0, unfinished.size()) == 0)
+        m_tailText.resize(decoded + unfinished.size(), QChar::ReplacementCharacter);
+    else
+        appendDecodedUtf8(m_tailText, unfinished);
+    appendShownPlain(text, m_tailText);
+    m_tailText.truncate(decoded);
 }
 
 ContentParser ContentStream::tailParser(qsizetype end) const
@@ -420,6 +528,7 @@ ContentParser ContentStream::tailParser(qsizetype end) const
     ContentParser::Context context = m_context;
     context.listsBefore = &m_before;
     context.mediaKeysBefore = &m_mediaKeys;
+    context.fileIDsBefore = &m_fileIDs;
     QByteArray bytes = m_carry;
     bytes.append(QByteArrayView(m_raw).sliced(m_settled, end - m_settled));
     return ContentParser(std::move(bytes), true, MessageContent(), context);
@@ -437,7 +546,14 @@ void ContentStream::takeLists(MessageContent &part, const ContentParser::Report 
             ahead = false;
         }
     };
-    take(m_content.files, part.files, m_before.files, report.filesTouched, m_ahead.files);
+    // The part's files are only those to append to the files before.
+    const auto settledFiles = qsizetype(m_before.files.size());
+    if (report.filesTouched || std::exchange(m_ahead.files, false))
+        m_content.files.erase(m_content.files.begin() + settledFiles, m_content.files.end());
+    if (report.filesTouched) {
+        m_content.files.insert(m_content.files.end(), part.files.begin(), part.files.end());
+        m_ahead.files = true;
+    }
     const auto settledMedia = qsizetype(m_before.media.size());
     if (report.mediaTouched && report.mediaAppended) {
         if (std::exchange(m_mediaReplaced, false))
@@ -483,12 +599,19 @@ void ContentStream::parseTail()
         settle(m_raw.size(), part, parser.report());
         return;
     }
-    // Settle at an earlier settling byte, then show what follows it.
+    // Settle after the last construct closed in the part, or at an earlier settling byte, then
+    // show what follows. The outcome at one place only changes when the checkpoint moves.
     qsizetype last = m_raw.size() - 1;
     while (last >= m_settled && !isSettlingByte(m_raw[last]))
         --last;
-    // The outcome at one place only changes when the checkpoint moves.
-    if (last < m_settled || last + 1 == m_failedSettle || !trySettle(last + 1)) {
+    const qsizetype closed = lastClosingEnd();
+    bool settled = false;
+    if (closed > last + 1 && closed != m_failedClosing) {
+        settled = trySettle(closed);
+        if (!settled)
+            m_failedClosing = closed;
+    }
+    if (!settled && (last < m_settled || last + 1 == m_failedSettle || !trySettle(last + 1))) {
         m_failedSettle = last + 1;
         m_tailPlain = readsAsPlain(part, parser.report());
         m_tailBracket = m_tailPlain;
@@ -500,6 +623,18 @@ void ContentStream::parseTail()
         extendPlainTail(m_settled);
     else
         parseTail();
+}
+
+// Where the last ">" or "```" before the end of the text ends, after the checkpoint: the end
+// of a tag, data block or fence that may have closed there; -1 when none.
+qsizetype ContentStream::lastClosingEnd() const
+{
+    for (qsizetype i = m_raw.size() - 2; i >= m_settled; --i) {
+        if (m_raw[i] == '>' ||
+            (m_raw[i] == '`' && i - 2 >= m_settled && m_raw[i - 1] == '`' && m_raw[i - 2] == '`'))
+            return i + 1;
+    }
+    return -1;
 }
 
 // Whether the part up to `end`, parsed without anything left open, may be followed by any text
@@ -546,8 +681,13 @@ void ContentStream::settle(qsizetype end, const MessageContent &part,
                               part.reasoning.end());
     m_before.attachments.insert(m_before.attachments.end(), part.attachments.begin(),
                                 part.attachments.end());
-    if (std::exchange(m_ahead.files, false))
-        m_before.files = m_content.files;
+    if (std::exchange(m_ahead.files, false)) {
+        for (auto file = m_content.files.begin() + qsizetype(m_before.files.size());
+             file != m_content.files.end(); ++file) {
+            m_fileIDs.insert(file->fileID);
+            m_before.files.push_back(*file);
+        }
+    }
     if (std::exchange(m_ahead.media, false)) {
         const bool replaced = std::exchange(m_mediaReplaced, false);
         if (replaced)
@@ -566,6 +706,7 @@ void ContentStream::settle(qsizetype end, const MessageContent &part,
     if (std::exchange(m_ahead.pause, false))
         m_before.pause = m_content.pause;
     m_failedSettle = -1;
+    m_failedClosing = -1;
     m_context.reasoningBefore = qsizetype(m_before.reasoning.size());
     m_context.markupBefore = m_context.markupBefore || report.markup;
     m_context.fileLinkBefore = m_context.fileLinkBefore || report.fileLinkTaken;

@@ -39,22 +39,29 @@ private:
         OpenStep = 1,
         OpenData = 2,
         OpenMedia = 4,
+        // An opening tag with its name whole and no ">" yet; or the target of a link to a stored
+        // file, not yet closed. Either hides what follows until a byte that could end it.
+        OpenTag = 8,
+        OpenFileLink = 16,
     };
 
     bool isSpecialAt(qsizetype i) const;
     bool specialIn(qsizetype from) const;
     bool mayBeLabelLine(qsizetype i) const;
     bool readsAsPlain(const MessageContent &part, const ContentParser::Report &report) const;
+    void appendShownPlain(QString &out, QStringView tail) const;
     QString shownPlain(QStringView tail) const;
     bool settles(qsizetype end, const MessageContent &part,
                  const ContentParser::Report &report) const;
     bool extendOpenEnd(QByteArrayView delta);
     void noteOpenEnd(const MessageContent &part, const ContentParser::Report &report);
+    unsigned openTagOrLink(const MessageContent &part) const;
     bool extendOpenStep();
     ContentParser tailParser(qsizetype end) const;
     void takeLists(MessageContent &part, const ContentParser::Report &report);
     void extendPlainTail(qsizetype from);
     void parseTail();
+    qsizetype lastClosingEnd() const;
     bool trySettle(qsizetype end);
     void settle(qsizetype end, const MessageContent &part, const ContentParser::Report &report);
 
@@ -81,6 +88,8 @@ private:
     bool m_tailBracket = false;
     // The end of a part that could not be settled; -1 when none since the checkpoint moved.
     qsizetype m_failedSettle = -1;
+    // The same for the end of a construct that closed before the end of the part.
+    qsizetype m_failedClosing = -1;
     // Which merged lists of the content hold a parse of the tail rather than m_before's.
     struct Ahead
     {
@@ -94,8 +103,12 @@ private:
     bool m_mediaReplaced = false;
     // Every identity key of the media before the checkpoint.
     QSet<QString> m_mediaKeys;
+    // The ids of the files before the checkpoint.
+    QSet<QString> m_fileIDs;
     // OpenEnd flags of the last parse of the tail.
     unsigned m_openEnd = 0;
+    // With OpenFileLink: where the link's target starts.
+    qsizetype m_linkTarget = 0;
     // The open reasoning step: raw offset up to which its content is decoded, the whitespace at
     // the end of that (shown once more text follows) and how many characters at the end of the
     // step's text stand for a character not yet complete.

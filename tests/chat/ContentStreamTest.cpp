@@ -2,6 +2,7 @@
 
 #include "ContentParser.h"
 #include "MessageContent.h"
+#include "Utf8Scan.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,12 @@ std::vector<QByteArray> corpus()
         // Base64 runs before stray closing tags, after closed constructs.
         "Данные.\n```image\n{\"file_id\": \"i4\"}\n```QUJDREVGR0hJSktMTU5PUA==</activity-data> "
         "после.\n\n```image\n{}\n```   ABCDEFGHIJKLMNOPQRS</agents-data> и.",
+        // Constructs closing inside a piece with text right after them; a ">" and "```" of
+        // prose after the checkpoint.
+        "Лента.\n" + activity + "\n\n```python\ndef f(x):\n    return x\n```\n\na > b и ``` тут\n" +
+            agents +
+            "текст<attachment uid=\"u3\" name=\"c.pdf\" url=\"/z\" />слово```image\n{}\n```"
+            "дальше",
         // A reply that opens with constructs and blank lines.
         "\n\n<thinking>начало</thinking>\n\n```image\n{\"file_id\": \"i5\"}\n```\n  Скачать файл:\n"
         "[c](/api/v1/files/cc/content)\nтекст.",
@@ -142,6 +149,33 @@ TEST(ContentStreamTest, IncrementalResultEqualsWholeParse)
         all += reply + "\n\n";
     std::vector<QByteArray> replies = corpus();
     replies.push_back(all + all);
+    // Opening tags whose attributes arrive over many pieces, one whose name runs on, and file
+    // link targets that stop being one; a second unclosed data tag of one kind stays in the
+    // text while its attributes grow.
+    replies.push_back(
+        "Шаг.<thinking data-step-id=\"classify\" data-step-title=\"Тип &quot;запроса&quot;\">x"
+        "</thinking> <agents-data v=\"1\">" +
+        QByteArray(R"([{"id":"a2","name":"Б","status":"done"}])").toBase64() +
+        "</agents-data> <thinkingX a b> и [a](/api/v1/fil/x) и [b](/api/v1/files/ab-cd) и "
+        "[c](/api/v1/files/ab-cd/content/имя файла) и [d](/api/v1/files/ab-cd/contentX)\n"
+        "<interrupt-data  id=\"2\" хвост");
+    // Byte order marks at the start of the reply, of a step and of a part after a checkpoint.
+    replies.push_back("\xEF\xBB\xBF"
+                      "Текст.\xEF\xBB\xBF"
+                      "дальше, <thinking> \xEF\xBB\xBF"
+                      "шаг "
+                      "\xEF\xBB\xBF</thinking>\xEF\xBB\xBF"
+                      "a. \xEF\xBB\xBF\n<thinking>\xEF\xBB\xBF"
+                      "б");
+    replies.push_back(" \xEF\xBB\xBF"
+                      " <thinking>x</thinking>\xEF\xBB\xBF"
+                      "текст");
+    replies.push_back("\xEF\xBB\xBF\x90 и. \xEF\xBB\xBF\xFF");
+    replies.push_back("\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "a.\xEF\xBB\xBF\xEF\xBB\xBF\xFF");
+    replies.push_back("\xEF\xBB\xBF\xC2\x00 x!\xC3\x90\xC2\xB9 [c](/api/v1/files/ab/content) и");
+    replies.push_back("<activity-data>\nQUJDREVGR0hJSktMTU5PUA==\n\nпосле <activity-data  id=\"2\" "
+                      "хвост тега. Конец");
     for (const QByteArray &reply : replies) {
         for (int round = 0; round < 40; ++round) {
             ContentStream stream;
@@ -211,6 +245,45 @@ TEST(ContentStreamTest, FileNameWithBlanksIsTakenWhenItCloses)
                 << first << " then bytes to " << at + 1;
         }
     }
+}
+
+// The stream decodes the pieces it shows straight into its text, as QString::fromUtf8 would,
+// but a byte order mark that a piece starts with is a character of the text.
+TEST(ContentStreamTest, DecodesPiecesAsFromUtf8)
+{
+    const QByteArray cases[] = {
+        "",
+        "plain ascii",
+        "Привет, мир",
+        "\xF0\x9F\x93\x8E файл \xE2\x80\xA8 \xC2\x85",
+        "\xEF\xBB\xBF"
+        "начало",
+        "a\xEF\xBB\xBF"
+        "b",
+        "bad \xFF byte",
+        "overlong \xC0\xAF and \xE0\x80\xAF",
+        "surrogate \xED\xA0\x80 and too high \xF4\x90\x80\x80",
+        "cut short \xD0",
+        "cut short \xF0\x9F\x93",
+        "\xD0\xB0\xFF\xD0\xB1",
+    };
+    for (const QByteArray &bytes : cases) {
+        QString text = u"до "_s;
+        appendDecodedUtf8(text, bytes);
+        const QString expected =
+            (bytes.startsWith("\xEF\xBB\xBF") ? QString(QChar::ByteOrderMark) : QString()) +
+            QString::fromUtf8(bytes);
+        EXPECT_EQ(text, u"до "_s + expected) << bytes.toHex().toStdString();
+    }
+}
+
+// A label before a file link is measured back from the link: a byte order mark at the start of
+// the text must not shift that into the middle of a character.
+TEST(ContentStreamTest, ByteOrderMarkBeforeALinkKeepsTheTextWhole)
+{
+    const QByteArray reply = "\xEF\xBB\xBF"
+                             "абв [c](";
+    EXPECT_EQ(parseBytes(reply, true).text, QString(QChar::ByteOrderMark) + u"абв"_s);
 }
 
 TEST(ContentStreamTest, RandomBytesNeverCrashAndStayEqual)
