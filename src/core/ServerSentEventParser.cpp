@@ -1,5 +1,7 @@
 #include "ServerSentEventParser.h"
 
+#include "Utf8Check.h"
+
 #include <QtCore/QStringDecoder>
 
 #include <algorithm>
@@ -49,7 +51,8 @@ LineEnd findLineEndByByte(const char *at, const char *end, const char *high)
 
 // Finds the first CR or LF in [from, end), noting the first non-ASCII byte on the way: one pass
 // over the bytes for both. `begin`, at or before `from`, bounds the bytes that may be read.
-LineEnd findLineEnd(const char *begin, const char *from, const char *end)
+[[gnu::always_inline]] inline LineEnd findLineEnd(const char *begin, const char *from,
+                                                  const char *end)
 {
     const char *high = nullptr;
     const char *at = from;
@@ -168,10 +171,27 @@ ShortPart copyShortPart(char *to, const char *from, std::size_t size)
     return part;
 }
 
+// Where the line after the one ending at `lineEnd` (CR or LF) starts. A CR that ends the chunk
+// sets `afterCR`: an LF opening the next chunk belongs to the same line end. Runs once per line:
+// inline.
+[[gnu::always_inline]] inline const char *afterLineEnd(const char *lineEnd, const char *end,
+                                                       bool &afterCR)
+{
+    const char *const next = lineEnd + 1;
+    if (*lineEnd != '\r')
+        return next;
+    if (next == end) {
+        afterCR = true;
+        return next;
+    }
+    return *next == '\n' ? next + 1 : next;
+}
+
 // Copies `size` bytes to `to`, reading nothing at or past `fromEnd`. Unless `fromEnd` is where
 // the bytes end, `to` must have room for 16 bytes more than `size`. The pieces copied here are
 // short and many: inline moves of 16 bytes beat a call.
-void copyBytes(char *to, const char *from, std::size_t size, const char *fromEnd)
+[[gnu::always_inline]] inline void copyBytes(char *to, const char *from, std::size_t size,
+                                             const char *fromEnd)
 {
     // An empty value may have no bytes to point at.
     if (size == 0)
@@ -231,82 +251,6 @@ QString decoded(QByteArrayView utf8)
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                        QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(utf8);
-}
-
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// Checks the UTF-8 from `at` on as the decoder reads it (no overlong form, no surrogate, nothing
-// above U+10FFFF): gives where a sequence left unfinished by `end` starts (`end` when none), or
-// null at the first malformed one. Our own because it runs over every event with letters
-// outside ASCII, mostly short runs of two-byte sequences between long runs of ASCII, which it
-// steps over a word at a time.
-const unsigned char *checkUtf8(const unsigned char *at, const unsigned char *end)
-{
-#if defined(__SSE2__)
-    // Sixteen bytes at a time while they hold only ASCII and two-byte sequences: there, the bytes
-    // are well formed exactly when the continuation bytes are the ones right after the lead
-    // bytes. Anything else is left to the loop below, from the start of the block.
-    unsigned carry = 0;
-    for (; end - at >= 16; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-        if ((high | carry) == 0)
-            continue;
-        // As signed bytes: continuations are -128..-65, the leads 0xC2..0xDF are -62..-33.
-        const auto continuations =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-64), bytes)));
-        const auto leads = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-            _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)), _mm_cmpgt_epi8(_mm_set1_epi8(-32), bytes))));
-        if ((high & ~(continuations | leads)) != 0)
-            break;
-        if (continuations != (((leads << 1) | carry) & 0xFFFFu))
-            return nullptr;
-        carry = leads >> 15;
-    }
-    // A lead byte that ended the last block opens the sequence to go on with.
-    at -= carry;
-#endif
-    while (true) {
-        for (std::uint64_t word; end - at >= 8; at += 8) {
-            std::memcpy(&word, at, sizeof word);
-            if ((word & 0x8080808080808080u) != 0)
-                break;
-        }
-        while (at != end && *at < 0x80)
-            ++at;
-        if (at == end)
-            return end;
-        // Cyrillic and the other two-byte letters, in a tight loop.
-        while (end - at >= 2 && static_cast<unsigned char>(at[0] - 0xC2) < 0x1E &&
-               isContinuation(at[1]))
-            at += 2;
-        if (at == end || *at < 0x80)
-            continue;
-        const unsigned char lead = at[0];
-        const std::ptrdiff_t length = lead < 0xC2   ? 0
-                                      : lead < 0xE0 ? 2
-                                      : lead < 0xF0 ? 3
-                                      : lead < 0xF5 ? 4
-                                                    : 0;
-        if (length == 0)
-            return nullptr;
-        const std::ptrdiff_t present = std::min(length, end - at);
-        for (std::ptrdiff_t i = 1; i < present; ++i) {
-            if (!isContinuation(at[i]))
-                return nullptr;
-        }
-        // The second byte's range rules out overlong forms, surrogates and values above
-        // U+10FFFF.
-        if (present > 1 && ((lead == 0xE0 && at[1] < 0xA0) || (lead == 0xED && at[1] > 0x9F) ||
-                            (lead == 0xF0 && at[1] < 0x90) || (lead == 0xF4 && at[1] > 0x8F)))
-            return nullptr;
-        if (present < length)
-            return at;
-        at += length;
-    }
 }
 
 // The bytes from `firstHigh` (null: none) to `end` are whole, well-formed UTF-8.
@@ -395,7 +339,7 @@ const char *ServerSentEventParser::takeLine(const char *begin, const char *at, c
 {
     if (*at == '\n' || *at == '\r') {
         dispatch(events);
-        return afterLineEnd(at, end);
+        return afterLineEnd(at, end, m_afterCR);
     }
     // Nearly every line is data: its value is scanned once and copied once, straight from the
     // chunk to where the event keeps it.
@@ -409,7 +353,7 @@ const char *ServerSentEventParser::takeLine(const char *begin, const char *at, c
             return end;
         }
         appendData(QByteArrayView(value, found.at), isValidUtf8(found.firstHigh, found.at), end);
-        return afterLineEnd(found.at, end);
+        return afterLineEnd(found.at, end, m_afterCR);
     }
     const LineEnd found = findLineEnd(begin, at, end);
     if (found.at - at > maxLineBytes)
@@ -418,14 +362,14 @@ const char *ServerSentEventParser::takeLine(const char *begin, const char *at, c
     if (found.at != end && found.at - at >= 3 && std::memcmp(at, "id:", 3) == 0) {
         const char *const value = found.at > at + 3 && at[3] == ' ' ? at + 4 : at + 3;
         setLastID(QByteArrayView(value, found.at), isValidUtf8(found.firstHigh, found.at));
-        return afterLineEnd(found.at, end);
+        return afterLineEnd(found.at, end, m_afterCR);
     }
     if (found.at == end) {
         openLine(OpenLine::Raw, at, end, found.firstHigh, 0);
         return end;
     }
     processLine(QByteArrayView(at, found.at), isValidUtf8(found.firstHigh, found.at), end, events);
-    return afterLineEnd(found.at, end);
+    return afterLineEnd(found.at, end, m_afterCR);
 }
 
 const char *ServerSentEventParser::continueLine(const char *begin, const char *at, const char *end,
@@ -454,7 +398,7 @@ const char *ServerSentEventParser::continueLine(const char *begin, const char *a
         appendData(line, valid, nullptr);
     else
         processLine(line, valid, nullptr, events);
-    return afterLineEnd(found.at, end);
+    return afterLineEnd(found.at, end, m_afterCR);
 }
 
 void ServerSentEventParser::checkPart(const char *keptEnd, const char *at, const char *lineEnd,
@@ -493,18 +437,6 @@ void ServerSentEventParser::checkPart(const char *keptEnd, const char *at, const
         m_lineValid = false;
     else
         m_lineTail = static_cast<int>(end - rest);
-}
-
-const char *ServerSentEventParser::afterLineEnd(const char *lineEnd, const char *end)
-{
-    const char *const next = lineEnd + 1;
-    if (*lineEnd != '\r')
-        return next;
-    if (next == end) {
-        m_afterCR = true;
-        return next;
-    }
-    return *next == '\n' ? next + 1 : next;
 }
 
 void ServerSentEventParser::openLine(OpenLine kind, const char *from, const char *end,
@@ -631,9 +563,13 @@ void ServerSentEventParser::dispatch(std::vector<ServerSentEvent> &events)
                 copyBytes(m_eventStart + dataSize, m_lastID.data(), m_lastID.size(),
                           m_lastID.data() + m_lastID.size());
             }
-            events.push_back(ServerSentEvent(std::move(name),
-                                             std::shared_ptr<const char>(m_block, m_eventStart),
-                                             dataSize, m_hasLastID ? idSize : -1));
+            // Filled where it lies: one event per few dozen bytes, so a temporary to move from
+            // shows.
+            ServerSentEvent &event = events.emplace_back();
+            event.m_event = std::move(name);
+            event.m_bytes = std::shared_ptr<const char>(m_block, m_eventStart);
+            event.m_dataSize = dataSize;
+            event.m_idSize = m_hasLastID ? idSize : -1;
             m_eventStart += dataSize + (m_hasLastID ? idSize : 0);
             m_dataEnd = m_eventStart;
         }

@@ -64,15 +64,18 @@ private:
         Raw,
     };
 
+    // Those marked always_inline run once per line or per chunk and are called from the parser's
+    // own file alone: at small chunks a call each costs as much as their work.
+
     // Reads the line that starts at `at`; gives where the next one starts (`end` once the line
     // is left open). `begin` is the chunk's start.
-    const char *takeLine(const char *begin, const char *at, const char *end,
-                         std::vector<ServerSentEvent> &events);
+    [[gnu::always_inline]] inline const char *takeLine(const char *begin, const char *at,
+                                                       const char *end,
+                                                       std::vector<ServerSentEvent> &events);
     // Carries the open line on with the chunk from `at`; gives where the next line starts.
-    const char *continueLine(const char *begin, const char *at, const char *end,
-                             std::vector<ServerSentEvent> &events);
-    // Where the line after the one ending at `lineEnd` (CR or LF) starts.
-    const char *afterLineEnd(const char *lineEnd, const char *end);
+    [[gnu::always_inline]] inline const char *continueLine(const char *begin, const char *at,
+                                                           const char *end,
+                                                           std::vector<ServerSentEvent> &events);
     // Keeps the bytes [from, end) of a line whose end has not arrived (`firstHigh`: their first
     // non-ASCII byte, or null); `prefixSize` bytes before `from` are not kept.
     void openLine(OpenLine kind, const char *from, const char *end, const char *firstHigh,
@@ -85,9 +88,10 @@ private:
     // in, or null when it lies in the block, after the pending data.
     void processLine(QByteArrayView line, bool valid, const char *sourceEnd,
                      std::vector<ServerSentEvent> &events);
-    void appendData(QByteArrayView value, bool valid, const char *sourceEnd);
+    [[gnu::always_inline]] inline void appendData(QByteArrayView value, bool valid,
+                                                  const char *sourceEnd);
     // Takes an identifier field's value, unless it holds a NUL.
-    void setLastID(QByteArrayView value, bool valid);
+    [[gnu::always_inline]] inline void setLastID(QByteArrayView value, bool valid);
     void dispatch(std::vector<ServerSentEvent> &events);
     // Makes the block hold at least `bytes` from the pending event's start, and 16 more, which
     // short copies may write over; and exist at all: positions past the data are formed from its
