@@ -24,17 +24,6 @@ namespace velmorix {
 
 namespace {
 
-bool isCancellation(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 bool isSignedOut(const std::exception_ptr &error)
 {
     try {

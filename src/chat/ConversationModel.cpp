@@ -55,17 +55,6 @@ std::optional<int> serverStatus(const std::exception_ptr &error)
     return std::nullopt;
 }
 
-bool isCancellation(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 QString stopUnconfirmedText()
 {
     return u"Не удалось остановить ответ: он может продолжаться на сервере."_s;

@@ -20,4 +20,18 @@ inline void throwIfStopped(const std::stop_token &stop)
         throw CancellationError();
 }
 
+// Whether a kept error is a cancellation; false for none.
+inline bool isCancellation(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancellationError &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 } // namespace velmorix
