@@ -318,10 +318,10 @@ void ServerSentEventParser::feed(QByteArrayView chunk, std::vector<ServerSentEve
             char *const keptEnd = m_lineEnd;
             const ShortPart part = copyShortPart(keptEnd, position, size);
             if (!part.lineEnd) {
-                // Checked where it came from; any byte before the first outside ASCII will do
-                // as the start.
-                if (part.nonASCII || m_lineTail != 0)
-                    checkPart(keptEnd, position, end, part.nonASCII ? position : nullptr);
+                // All bytes kept before were ASCII, so the part's start is a fine place to start
+                // the check from.
+                if (part.nonASCII && m_lineHigh < 0)
+                    m_lineHigh = keptEnd - lineStart();
                 m_lineEnd += size;
                 if ((m_lineEnd - lineStart()) + m_linePrefix > maxLineBytes)
                     throw Overflow();
@@ -380,8 +380,8 @@ const char *ServerSentEventParser::continueLine(const char *begin, const char *a
     const LineEnd found = findLineEnd(begin, at, end);
     if (kept + m_linePrefix + (found.at - at) > maxLineBytes)
         throw Overflow();
-    if (found.firstHigh != nullptr || m_lineTail != 0)
-        checkPart(keptEnd, at, found.at, found.firstHigh);
+    if (found.firstHigh != nullptr && m_lineHigh < 0)
+        m_lineHigh = kept + (found.firstHigh - at);
     const auto length = static_cast<std::size_t>(found.at - at);
     reserve(static_cast<std::size_t>(m_lineEnd - m_eventStart) + length);
     copyBytes(m_lineEnd, at, length, end);
@@ -391,9 +391,10 @@ const char *ServerSentEventParser::continueLine(const char *begin, const char *a
 
     const OpenLine kind = m_openLine;
     m_openLine = OpenLine::None;
-    const bool valid = m_lineValid && m_lineTail == 0;
-    // The block may have moved: the line starts where it starts now.
+    // The block may have moved: the line starts where it starts now. Checked once, whole: a
+    // sequence cut between chunks needs no joining, and the bytes were just written.
     const QByteArrayView line(lineStart(), m_lineEnd);
+    const bool valid = m_lineHigh < 0 || isValidUtf8(line.data() + m_lineHigh, m_lineEnd);
     if (kind == OpenLine::DataValue)
         appendData(line, valid, nullptr);
     else
@@ -401,51 +402,10 @@ const char *ServerSentEventParser::continueLine(const char *begin, const char *a
     return afterLineEnd(found.at, end, m_afterCR);
 }
 
-void ServerSentEventParser::checkPart(const char *keptEnd, const char *at, const char *lineEnd,
-                                      const char *firstHigh)
-{
-    if (!m_lineValid)
-        return;
-    const auto *from = reinterpret_cast<const unsigned char *>(at);
-    const auto *const end = reinterpret_cast<const unsigned char *>(lineEnd);
-    if (m_lineTail != 0) {
-        // A sequence cut by the last chunk goes on here: checked from its kept bytes, which were
-        // written long enough ago to be read back at full speed, joined to this part's first.
-        unsigned char joined[8];
-        const auto taken = std::min<std::ptrdiff_t>(4, end - from);
-        std::memcpy(joined, keptEnd - m_lineTail, std::size_t(m_lineTail));
-        std::memcpy(joined + m_lineTail, from, std::size_t(taken));
-        const unsigned char *const rest = checkUtf8(joined, joined + m_lineTail + taken);
-        if (rest == nullptr) {
-            m_lineValid = false;
-            return;
-        }
-        const std::ptrdiff_t consumed = (rest - joined) - m_lineTail;
-        if (consumed < 0) {
-            // Still unfinished: the part was shorter than the sequence's rest.
-            m_lineTail += static_cast<int>(taken);
-            return;
-        }
-        from += consumed;
-        m_lineTail = 0;
-    }
-    const auto *const high = reinterpret_cast<const unsigned char *>(firstHigh);
-    if (high == nullptr)
-        return;
-    const unsigned char *const rest = checkUtf8(std::max(high, from), end);
-    if (rest == nullptr)
-        m_lineValid = false;
-    else
-        m_lineTail = static_cast<int>(end - rest);
-}
-
 void ServerSentEventParser::openLine(OpenLine kind, const char *from, const char *end,
                                      const char *firstHigh, qsizetype prefixSize)
 {
-    m_lineValid = true;
-    m_lineTail = 0;
-    if (firstHigh != nullptr)
-        checkPart(nullptr, from, end, firstHigh);
+    m_lineHigh = firstHigh != nullptr ? firstHigh - from : -1;
     const auto size = static_cast<std::size_t>(end - from);
     reserve(static_cast<std::size_t>(lineStart() - m_eventStart) + size);
     char *const start = lineStart();

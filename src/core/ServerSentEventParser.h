@@ -78,11 +78,8 @@ private:
                                                            std::vector<ServerSentEvent> &events);
     // Keeps the bytes [from, end) of a line whose end has not arrived (`firstHigh`: their first
     // non-ASCII byte, or null); `prefixSize` bytes before `from` are not kept.
-    void openLine(OpenLine kind, const char *from, const char *end, const char *firstHigh,
-                  qsizetype prefixSize);
-    // Checks the UTF-8 of the part [at, lineEnd) of the open line as it arrives, reading it
-    // where it came from; `keptEnd` is the end of the bytes kept before it.
-    void checkPart(const char *keptEnd, const char *at, const char *lineEnd, const char *firstHigh);
+    [[gnu::always_inline]] inline void openLine(OpenLine kind, const char *from, const char *end,
+                                                const char *firstHigh, qsizetype prefixSize);
     // Applies one line (without its end) to the pending event; a blank line dispatches it.
     // `valid`: the line is well-formed UTF-8. `sourceEnd`: the end of the chunk the line lies
     // in, or null when it lies in the block, after the pending data.
@@ -118,10 +115,9 @@ private:
     OpenLine m_openLine = OpenLine::None;
     // The bytes of the open line's start that were not kept ("data:" and its space).
     qsizetype m_linePrefix = 0;
-    // No malformed UTF-8 in the open line so far; the last `m_lineTail` bytes kept are a
-    // sequence the next chunk may finish.
-    bool m_lineValid = true;
-    int m_lineTail = 0;
+    // Where the first non-ASCII byte of the open line's kept bytes lies, from their start;
+    // negative when none. Its UTF-8 is checked once, when the line ends, from there.
+    qsizetype m_lineHigh = -1;
     // The last chunk ended in CR: an LF opening the next one belongs to the same line end.
     bool m_afterCR = false;
     bool m_hasData = false;

@@ -159,6 +159,16 @@ TEST(ServerSentEventParserTest, KeepsDataAsTheUTF8OfItsDecodedText)
         ASSERT_EQ(events.size(), 1u) << value.toStdString();
         EXPECT_EQ(events.front().dataText(), text) << value.toStdString();
         EXPECT_EQ(events.front().data().toByteArray(), text.toUtf8()) << value.toStdString();
+        // A line cut across chunks is read as the same line, whatever byte the cuts fall on.
+        for (const qsizetype piece : {1, 2, 3, 5, 17})
+            EXPECT_EQ(feedInPieces(stream, piece), events)
+                << value.toStdString() << " in pieces of " << piece;
+        for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+            ServerSentEventParser parser;
+            Events cutEvents = parser.feed(QByteArrayView(stream).first(cut));
+            parser.feed(QByteArrayView(stream).sliced(cut), cutEvents);
+            EXPECT_EQ(cutEvents, events) << value.toStdString() << " cut at " << cut;
+        }
     }
 }
 
