@@ -1,5 +1,7 @@
 #include "ChatListModel.h"
 
+#include "AssignRowsById.h"
+
 #include <QtCore/QDateTime>
 
 #include <algorithm>
@@ -32,31 +34,7 @@ qsizetype ChatListModel::indexOf(const QString &id) const
 
 void ChatListModel::assign(std::vector<ChatInfo> chats)
 {
-    const qsizetype common = std::min(size(), qsizetype(chats.size()));
-    qsizetype kept = 0;
-    while (kept < common && at(kept).id == chats[std::size_t(kept)].id)
-        ++kept;
-    bool changed = false;
-    for (qsizetype row = 0; row < kept; ++row) {
-        if (m_chats[std::size_t(row)] == chats[std::size_t(row)])
-            continue;
-        m_chats[std::size_t(row)] = std::move(chats[std::size_t(row)]);
-        Q_EMIT dataChanged(index(int(row)), index(int(row)));
-        changed = true;
-    }
-    if (kept < size()) {
-        beginRemoveRows({}, int(kept), int(size() - 1));
-        m_chats.erase(m_chats.begin() + kept, m_chats.end());
-        endRemoveRows();
-        changed = true;
-    }
-    if (kept < qsizetype(chats.size())) {
-        beginInsertRows({}, int(kept), int(chats.size() - 1));
-        std::move(chats.begin() + kept, chats.end(), std::back_inserter(m_chats));
-        endInsertRows();
-        changed = true;
-    }
-    if (changed)
+    if (assignRowsById(*this, m_chats, std::move(chats)))
         Q_EMIT chatsChanged();
 }
 

@@ -62,6 +62,9 @@ Q_SIGNALS:
     void chatsChanged();
 
 private:
+    template <typename Model, typename Row>
+    friend bool assignRowsById(Model &model, std::vector<Row> &rows, std::vector<Row> incoming);
+
     // Changes the row's status without telling the list as a whole.
     bool updateStatus(qsizetype row, const ChatStatus &status);
 

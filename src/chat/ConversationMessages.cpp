@@ -1,5 +1,7 @@
 #include "ConversationMessages.h"
 
+#include "AssignRowsById.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -30,31 +32,7 @@ qsizetype ConversationMessages::firstIndexOf(const QString &id) const
 
 void ConversationMessages::assign(std::vector<ChatMessage> messages)
 {
-    const qsizetype common = std::min(size(), qsizetype(messages.size()));
-    qsizetype kept = 0;
-    while (kept < common && at(kept).id == messages[std::size_t(kept)].id)
-        ++kept;
-    bool changed = false;
-    for (qsizetype row = 0; row < kept; ++row) {
-        if (m_messages[std::size_t(row)] == messages[std::size_t(row)])
-            continue;
-        m_messages[std::size_t(row)] = std::move(messages[std::size_t(row)]);
-        Q_EMIT dataChanged(index(int(row)), index(int(row)));
-        changed = true;
-    }
-    if (kept < size()) {
-        beginRemoveRows({}, int(kept), int(size() - 1));
-        m_messages.erase(m_messages.begin() + kept, m_messages.end());
-        endRemoveRows();
-        changed = true;
-    }
-    if (kept < qsizetype(messages.size())) {
-        beginInsertRows({}, int(kept), int(messages.size() - 1));
-        std::move(messages.begin() + kept, messages.end(), std::back_inserter(m_messages));
-        endInsertRows();
-        changed = true;
-    }
-    if (changed)
+    if (assignRowsById(*this, m_messages, std::move(messages)))
         Q_EMIT messagesChanged();
 }
 

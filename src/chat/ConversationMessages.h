@@ -59,6 +59,9 @@ Q_SIGNALS:
     void messagesChanged();
 
 private:
+    template <typename Model, typename Row>
+    friend bool assignRowsById(Model &model, std::vector<Row> &rows, std::vector<Row> incoming);
+
     std::vector<ChatMessage> m_messages;
     // The row whose content was released; -1 when none.
     qsizetype m_releasedRow = -1;
