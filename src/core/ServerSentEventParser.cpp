@@ -24,75 +24,9 @@ namespace {
 // block made larger for one big event or line is left to it once the event is dispatched.
 constexpr std::size_t blockBytes = 64 * 1024;
 
-// Where a line ends, and the first byte before that which is not ASCII (null when none): a line
-// found to be ASCII needs no UTF-8 check.
-struct LineEnd
-{
-    const char *at;
-    const char *firstHigh;
-};
-
-bool isHigh(char byte)
-{
-    return static_cast<unsigned char>(byte) >= 0x80;
-}
-
-// Few bytes: a plain loop; where a non-ASCII byte sits is looked for only when there is one.
-LineEnd findLineEndByByte(const char *at, const char *end, const char *high)
-{
-    const char *const rest = at;
-    unsigned char seenBits = 0;
-    for (; at != end && *at != '\n' && *at != '\r'; ++at)
-        seenBits |= static_cast<unsigned char>(*at);
-    if (high == nullptr && seenBits >= 0x80)
-        high = std::find_if(rest, at, isHigh);
-    return {at, high};
-}
-
-// Finds the first CR or LF in [from, end), noting the first non-ASCII byte on the way: one pass
-// over the bytes for both. `begin`, at or before `from`, bounds the bytes that may be read.
-[[gnu::always_inline]] inline LineEnd findLineEnd(const char *begin, const char *from,
-                                                  const char *end)
-{
-    const char *high = nullptr;
-    const char *at = from;
-#if defined(__SSE2__)
-    constexpr std::ptrdiff_t width = 16;
-    if (end - begin < width)
-        return findLineEndByByte(from, end, nullptr);
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    // Looks at the `width` bytes from `block`, of which the first `seen` were looked at before.
-    const auto scan = [&](const char *block, int seen) -> const char * {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
-        const auto fresh = static_cast<unsigned>(0xFFFFu << seen) & 0xFFFFu;
-        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(
-                              _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)))) &
-                          fresh;
-        auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes)) & fresh;
-        if (ends != 0)
-            highs &= (1u << std::countr_zero(ends)) - 1;
-        if (high == nullptr && highs != 0)
-            high = block + std::countr_zero(highs);
-        return ends != 0 ? block + std::countr_zero(ends) : nullptr;
-    };
-    for (; end - at >= width; at += width) {
-        if (const char *found = scan(at, 0))
-            return {found, high};
-    }
-    if (at == end)
-        return {end, high};
-    // The short rest is read as the last block of the run, its bytes before `at` masked out.
-    if (end - begin >= width) {
-        const char *const block = end - width;
-        const char *const found = scan(block, static_cast<int>(at - block));
-        return {found != nullptr ? found : end, high};
-    }
-#else
-    Q_UNUSED(begin);
-#endif
-    return findLineEndByByte(at, end, high);
-}
+// A data line whose rest of the chunk is no longer than this is copied while it is scanned, with
+// room kept for the whole rest; a longer rest would leave much of a block unused.
+constexpr std::size_t copyWhileScanningBytes = 4096;
 
 // What a few bytes hold, looked at all at once.
 struct ShortPart
@@ -227,6 +161,88 @@ ShortPart copyShortPart(char *to, const char *from, std::size_t size)
     }
 }
 
+bool isHigh(char byte)
+{
+    return static_cast<unsigned char>(byte) >= 0x80;
+}
+
+// Where a line ends, and the first byte before that which is not ASCII (null when none): a line
+// found to be ASCII needs no UTF-8 check.
+struct LineEnd
+{
+    const char *at;
+    const char *firstHigh;
+};
+
+// Few bytes: a plain loop; where a non-ASCII byte sits is looked for only when there is one.
+LineEnd findLineEndByByte(const char *at, const char *end, const char *high)
+{
+    const char *const rest = at;
+    unsigned char seenBits = 0;
+    for (; at != end && *at != '\n' && *at != '\r'; ++at)
+        seenBits |= static_cast<unsigned char>(*at);
+    if (high == nullptr && seenBits >= 0x80)
+        high = std::find_if(rest, at, isHigh);
+    return {at, high};
+}
+
+// Finds the first CR or LF in [from, end), noting the first non-ASCII byte on the way: one pass
+// over the bytes for both. With `to` (room for `end - from` bytes and 16 more), the bytes from
+// `from` are also copied there as they are looked at, some past the line end too. `begin`, at or
+// before `from`, bounds the bytes that may be read.
+[[gnu::always_inline]] inline LineEnd findLineEnd(const char *begin, const char *from,
+                                                  const char *end, char *to = nullptr)
+{
+    const char *high = nullptr;
+    const char *at = from;
+#if defined(__SSE2__)
+    constexpr std::ptrdiff_t width = 16;
+    if (end - begin < width) {
+        const LineEnd found = findLineEndByByte(from, end, nullptr);
+        if (to != nullptr)
+            copyBytes(to, from, static_cast<std::size_t>(end - from), end);
+        return found;
+    }
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    // Looks at the `width` bytes from `block`, of which the first `seen` were looked at before.
+    const auto scan = [&](const char *block, int seen) -> const char * {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
+        if (to != nullptr && block >= from)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + (block - from)), bytes);
+        const auto fresh = static_cast<unsigned>(0xFFFFu << seen) & 0xFFFFu;
+        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(
+                              _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)))) &
+                          fresh;
+        auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes)) & fresh;
+        if (ends != 0)
+            highs &= (1u << std::countr_zero(ends)) - 1;
+        if (high == nullptr && highs != 0)
+            high = block + std::countr_zero(highs);
+        return ends != 0 ? block + std::countr_zero(ends) : nullptr;
+    };
+    for (; end - at >= width; at += width) {
+        if (const char *found = scan(at, 0))
+            return {found, high};
+    }
+    if (at == end)
+        return {end, high};
+    // The short rest is read as the last block of the run, its bytes before `at` masked out.
+    const char *const block = end - width;
+    const char *const found = scan(block, static_cast<int>(at - block));
+    // Bytes of the line's start that the last block does not cover when read from before it.
+    if (to != nullptr && block < from)
+        copyBytes(to, from, static_cast<std::size_t>(end - from), end);
+    return {found != nullptr ? found : end, high};
+#else
+    Q_UNUSED(begin);
+    const LineEnd found = findLineEndByByte(at, end, high);
+    if (to != nullptr)
+        copyBytes(to, from, static_cast<std::size_t>(end - from), end);
+    return found;
+#endif
+}
+
 enum class Field { Data, Event, Id, Other };
 
 // Field names compare exactly; case matters.
@@ -345,6 +361,20 @@ const char *ServerSentEventParser::takeLine(const char *begin, const char *at, c
     // chunk to where the event keeps it.
     if (end - at > 5 && std::memcmp(at, "data:", 5) == 0) {
         const char *const value = at[5] == ' ' ? at + 6 : at + 5;
+        const auto rest = static_cast<std::size_t>(end - value);
+        if (rest <= copyWhileScanningBytes) {
+            reserve(static_cast<std::size_t>(lineStart() - m_eventStart) + rest);
+            char *const to = lineStart();
+            const LineEnd found = findLineEnd(begin, value, end, to);
+            if (found.at == end) {
+                keepOpenLine(OpenLine::DataValue, to + rest,
+                             found.firstHigh != nullptr ? found.firstHigh - value : -1, value - at);
+                return end;
+            }
+            appendData(QByteArrayView(to, found.at - value), isValidUtf8(found.firstHigh, found.at),
+                       nullptr);
+            return afterLineEnd(found.at, end, m_afterCR);
+        }
         const LineEnd found = findLineEnd(begin, value, end);
         if (found.at - at > maxLineBytes)
             throw Overflow();
@@ -361,7 +391,7 @@ const char *ServerSentEventParser::takeLine(const char *begin, const char *at, c
     // The identifier line that comes with nearly every event, without the general way.
     if (found.at != end && found.at - at >= 3 && std::memcmp(at, "id:", 3) == 0) {
         const char *const value = found.at > at + 3 && at[3] == ' ' ? at + 4 : at + 3;
-        setLastID(QByteArrayView(value, found.at), isValidUtf8(found.firstHigh, found.at));
+        setLastID(QByteArrayView(value, found.at), isValidUtf8(found.firstHigh, found.at), end);
         return afterLineEnd(found.at, end, m_afterCR);
     }
     if (found.at == end) {
@@ -375,17 +405,22 @@ const char *ServerSentEventParser::takeLine(const char *begin, const char *at, c
 const char *ServerSentEventParser::continueLine(const char *begin, const char *at, const char *end,
                                                 std::vector<ServerSentEvent> &events)
 {
-    char *const keptEnd = m_lineEnd;
-    const auto kept = static_cast<qsizetype>(keptEnd - lineStart());
-    const LineEnd found = findLineEnd(begin, at, end);
+    const auto kept = static_cast<qsizetype>(m_lineEnd - lineStart());
+    const auto rest = static_cast<std::size_t>(end - at);
+    const bool copyWhileScanning = rest <= copyWhileScanningBytes;
+    if (copyWhileScanning)
+        reserve(static_cast<std::size_t>(m_lineEnd - m_eventStart) + rest);
+    const LineEnd found = findLineEnd(begin, at, end, copyWhileScanning ? m_lineEnd : nullptr);
     if (kept + m_linePrefix + (found.at - at) > maxLineBytes)
         throw Overflow();
+    if (!copyWhileScanning) {
+        const auto length = static_cast<std::size_t>(found.at - at);
+        reserve(static_cast<std::size_t>(m_lineEnd - m_eventStart) + length);
+        copyBytes(m_lineEnd, at, length, end);
+    }
     if (found.firstHigh != nullptr && m_lineHigh < 0)
         m_lineHigh = kept + (found.firstHigh - at);
-    const auto length = static_cast<std::size_t>(found.at - at);
-    reserve(static_cast<std::size_t>(m_lineEnd - m_eventStart) + length);
-    copyBytes(m_lineEnd, at, length, end);
-    m_lineEnd += length;
+    m_lineEnd += found.at - at;
     if (found.at == end)
         return end;
 
@@ -405,12 +440,18 @@ const char *ServerSentEventParser::continueLine(const char *begin, const char *a
 void ServerSentEventParser::openLine(OpenLine kind, const char *from, const char *end,
                                      const char *firstHigh, qsizetype prefixSize)
 {
-    m_lineHigh = firstHigh != nullptr ? firstHigh - from : -1;
     const auto size = static_cast<std::size_t>(end - from);
     reserve(static_cast<std::size_t>(lineStart() - m_eventStart) + size);
     char *const start = lineStart();
     copyBytes(start, from, size, end);
-    m_lineEnd = start + size;
+    keepOpenLine(kind, start + size, firstHigh != nullptr ? firstHigh - from : -1, prefixSize);
+}
+
+void ServerSentEventParser::keepOpenLine(OpenLine kind, char *lineEnd, qsizetype firstHigh,
+                                         qsizetype prefixSize)
+{
+    m_lineEnd = lineEnd;
+    m_lineHigh = firstHigh;
     m_openLine = kind;
     m_linePrefix = prefixSize;
 }
@@ -456,7 +497,7 @@ void ServerSentEventParser::processLine(QByteArrayView line, bool valid, const c
         m_event = decoded(value);
         break;
     case Field::Id:
-        setLastID(value, valid);
+        setLastID(value, valid, sourceEnd != nullptr ? sourceEnd : m_blockEnd);
         break;
     case Field::Other:
         // The reconnection time and unknown fields mean nothing to this client.
@@ -464,19 +505,50 @@ void ServerSentEventParser::processLine(QByteArrayView line, bool valid, const c
     }
 }
 
-void ServerSentEventParser::setLastID(QByteArrayView value, bool valid)
+void ServerSentEventParser::setLastID(QByteArrayView value, bool valid, const char *sourceEnd)
 {
-    // Identifiers are short: a plain loop beats a call.
+    const auto size = static_cast<std::size_t>(value.size());
+#if defined(__SSE2__)
+    // Nearly every identifier is short: one move of 16 bytes looks for a NUL and copies it.
+    if (size < 16 && sourceEnd - value.data() >= 16 && m_lastIDRoom != 0) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(value.data()));
+        const auto nuls =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+        if ((nuls & ((1u << size) - 1)) != 0)
+            return;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(m_lastID.get()), bytes);
+        m_lastIDSize = value.size();
+        if (!valid)
+            repairLastID();
+        return;
+    }
+#else
+    Q_UNUSED(sourceEnd);
+#endif
     if (std::find(value.begin(), value.end(), '\0') != value.end())
         return;
-    // Identifiers of one stream mostly keep their length: then they are copied over in place.
-    const auto size = static_cast<std::size_t>(value.size());
-    if (m_lastID.size() != size)
-        m_lastID.resize(size);
-    copyBytes(m_lastID.data(), value.data(), size, value.data() + size);
+    storeLastID(value);
     if (!valid)
-        makeValidUtf8(m_lastID);
-    m_hasLastID = true;
+        repairLastID();
+}
+
+void ServerSentEventParser::storeLastID(QByteArrayView value)
+{
+    const auto size = static_cast<std::size_t>(value.size());
+    if (m_lastIDRoom < size + 16) {
+        m_lastIDRoom = std::max<std::size_t>(64, 2 * size + 16);
+        m_lastID = std::make_unique_for_overwrite<char[]>(m_lastIDRoom);
+    }
+    if (size != 0)
+        std::memcpy(m_lastID.get(), value.data(), size);
+    m_lastIDSize = value.size();
+}
+
+void ServerSentEventParser::repairLastID()
+{
+    std::string valid(m_lastID.get(), static_cast<std::size_t>(m_lastIDSize));
+    makeValidUtf8(valid);
+    storeLastID(QByteArrayView(valid));
 }
 
 void ServerSentEventParser::appendData(QByteArrayView value, bool valid, const char *sourceEnd)
@@ -512,16 +584,17 @@ void ServerSentEventParser::dispatch(std::vector<ServerSentEvent> &events)
             std::string valid(data.data(), static_cast<std::size_t>(dataSize));
             makeValidUtf8(valid);
             const std::optional<QByteArrayView> id =
-                m_hasLastID ? std::optional<QByteArrayView>(QByteArrayView(m_lastID))
-                            : std::nullopt;
+                m_lastIDSize >= 0
+                    ? std::optional<QByteArrayView>(QByteArrayView(m_lastID.get(), m_lastIDSize))
+                    : std::nullopt;
             events.push_back(ServerSentEvent::fromUtf8(std::move(name), QByteArrayView(valid), id));
             m_dataEnd = m_eventStart;
         } else {
-            const auto idSize = static_cast<qsizetype>(m_lastID.size());
-            if (m_hasLastID) {
+            const qsizetype idSize = m_lastIDSize;
+            if (idSize >= 0) {
                 reserve(static_cast<std::size_t>(dataSize + idSize));
-                copyBytes(m_eventStart + dataSize, m_lastID.data(), m_lastID.size(),
-                          m_lastID.data() + m_lastID.size());
+                copyBytes(m_eventStart + dataSize, m_lastID.get(), static_cast<std::size_t>(idSize),
+                          m_lastID.get() + m_lastIDRoom);
             }
             // Filled where it lies: one event per few dozen bytes, so a temporary to move from
             // shows.
@@ -529,8 +602,8 @@ void ServerSentEventParser::dispatch(std::vector<ServerSentEvent> &events)
             event.m_event = std::move(name);
             event.m_bytes = std::shared_ptr<const char>(m_block, m_eventStart);
             event.m_dataSize = dataSize;
-            event.m_idSize = m_hasLastID ? idSize : -1;
-            m_eventStart += dataSize + (m_hasLastID ? idSize : 0);
+            event.m_idSize = idSize;
+            m_eventStart += dataSize + std::max<qsizetype>(idSize, 0);
             m_dataEnd = m_eventStart;
         }
     }
@@ -591,9 +664,9 @@ void ServerSentEventParser::moveToNewBlock(std::size_t bytes)
 
 std::optional<QString> ServerSentEventParser::lastID() const
 {
-    if (!m_hasLastID)
+    if (m_lastIDSize < 0)
         return std::nullopt;
-    return decoded(QByteArrayView(m_lastID.data(), qsizetype(m_lastID.size())));
+    return decoded(QByteArrayView(m_lastID.get(), m_lastIDSize));
 }
 
 } // namespace velmorix

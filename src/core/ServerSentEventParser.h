@@ -80,6 +80,10 @@ private:
     // non-ASCII byte, or null); `prefixSize` bytes before `from` are not kept.
     [[gnu::always_inline]] inline void openLine(OpenLine kind, const char *from, const char *end,
                                                 const char *firstHigh, qsizetype prefixSize);
+    // Notes the open line whose bytes are in place up to `lineEnd`; `firstHigh` is the offset of
+    // its first non-ASCII byte, negative when none.
+    [[gnu::always_inline]] inline void keepOpenLine(OpenLine kind, char *lineEnd,
+                                                    qsizetype firstHigh, qsizetype prefixSize);
     // Applies one line (without its end) to the pending event; a blank line dispatches it.
     // `valid`: the line is well-formed UTF-8. `sourceEnd`: the end of the chunk the line lies
     // in, or null when it lies in the block, after the pending data.
@@ -87,8 +91,13 @@ private:
                      std::vector<ServerSentEvent> &events);
     [[gnu::always_inline]] inline void appendData(QByteArrayView value, bool valid,
                                                   const char *sourceEnd);
-    // Takes an identifier field's value, unless it holds a NUL.
-    [[gnu::always_inline]] inline void setLastID(QByteArrayView value, bool valid);
+    // Takes an identifier field's value, unless it holds a NUL. `sourceEnd` bounds the bytes
+    // that may be read after the value.
+    [[gnu::always_inline]] inline void setLastID(QByteArrayView value, bool valid,
+                                                 const char *sourceEnd);
+    void storeLastID(QByteArrayView value);
+    // Gives the last identifier the UTF-8 of its decoded text.
+    void repairLastID();
     void dispatch(std::vector<ServerSentEvent> &events);
     // Makes the block hold at least `bytes` from the pending event's start, and 16 more, which
     // short copies may write over; and exist at all: positions past the data are formed from its
@@ -124,9 +133,12 @@ private:
     // A data line of the pending event is not valid UTF-8.
     bool m_dataNeedsRepair = false;
     QString m_event;
-    // Valid UTF-8.
-    std::string m_lastID;
-    bool m_hasLastID = false;
+    // The last identifier, valid UTF-8, with at least 16 bytes of room after it: it is copied to
+    // each event in moves of 16 bytes.
+    std::unique_ptr<char[]> m_lastID;
+    std::size_t m_lastIDRoom = 0;
+    // Negative: none yet.
+    qsizetype m_lastIDSize = -1;
 };
 
 } // namespace velmorix
