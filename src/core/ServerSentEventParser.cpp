@@ -510,7 +510,8 @@ void ServerSentEventParser::setLastID(QByteArrayView value, bool valid, const ch
     const auto size = static_cast<std::size_t>(value.size());
 #if defined(__SSE2__)
     // Nearly every identifier is short: one move of 16 bytes looks for a NUL and copies it.
-    if (size < 16 && sourceEnd - value.data() >= 16 && m_lastIDRoom != 0) {
+    // An empty value may have no bytes to point at.
+    if (size != 0 && size < 16 && sourceEnd - value.data() >= 16 && m_lastIDRoom != 0) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(value.data()));
         const auto nuls =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
@@ -574,6 +575,29 @@ void ServerSentEventParser::appendData(QByteArrayView value, bool valid, const c
 }
 
 void ServerSentEventParser::dispatch(std::vector<ServerSentEvent> &events)
+{
+    const auto dataSize = static_cast<qsizetype>(m_dataEnd - m_eventStart);
+    const qsizetype idSize = m_lastIDSize;
+    // The event of nearly every blank line: unnamed, well formed, with a short identifier, in a
+    // block of the usual size with room for it.
+    if (!m_hasData || m_dataNeedsRepair || !m_event.isEmpty() || idSize < 0 || idSize > 16 ||
+        m_blockEnd - m_eventStart < dataSize + 32 ||
+        static_cast<std::size_t>(m_blockEnd - m_block.get()) > blockBytes) {
+        dispatchAny(events);
+        return;
+    }
+    copyBytes(m_dataEnd, m_lastID.get(), 16, m_lastID.get() + 16);
+    ServerSentEvent &event = events.emplace_back();
+    event.m_event = u"message"_s;
+    event.m_bytes = std::shared_ptr<const char>(m_block, m_eventStart);
+    event.m_dataSize = dataSize;
+    event.m_idSize = idSize;
+    m_eventStart = m_dataEnd + idSize;
+    m_dataEnd = m_eventStart;
+    m_hasData = false;
+}
+
+void ServerSentEventParser::dispatchAny(std::vector<ServerSentEvent> &events)
 {
     if (m_hasData) {
         const auto dataSize = static_cast<qsizetype>(m_dataEnd - m_eventStart);

@@ -98,7 +98,8 @@ private:
     void storeLastID(QByteArrayView value);
     // Gives the last identifier the UTF-8 of its decoded text.
     void repairLastID();
-    void dispatch(std::vector<ServerSentEvent> &events);
+    [[gnu::always_inline]] inline void dispatch(std::vector<ServerSentEvent> &events);
+    void dispatchAny(std::vector<ServerSentEvent> &events);
     // Makes the block hold at least `bytes` from the pending event's start, and 16 more, which
     // short copies may write over; and exist at all: positions past the data are formed from its
     // pointers.

@@ -95,6 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                     event(u"message"_s, u"c"_s, u"6"_s)}},
         StreamCase{
             "EmptyIdIsAnIdentifier", "id\ndata: a\n\n", {event(u"message"_s, u"a"_s, u""_s)}},
+        StreamCase{"EmptyIdReplacesAnEarlierOne",
+                   "id: 5\ndata: a\n\nid\ndata: b\n\nid:\ndata: c\n\n",
+                   {event(u"message"_s, u"a"_s, u"5"_s), event(u"message"_s, u"b"_s, u""_s),
+                    event(u"message"_s, u"c"_s, u""_s)}},
+        // Only the value's own bytes are looked at for a NUL, however long it is.
+        StreamCase{"NulAfterAnIdLineDoesNotCount",
+                   withNul("id: 12\n:\0\ndata: x\n\nid: 0123456789abcdefghij\ndata: y\n\n"),
+                   {event(u"message"_s, u"x"_s, u"12"_s),
+                    event(u"message"_s, u"y"_s, u"0123456789abcdefghij"_s)}},
         StreamCase{"IdWithNulIgnored",
                    withNul("id: 1\n\nid: a\0b\ndata: x\n\n"),
                    {event(u"message"_s, u"x"_s, u"1"_s)}},
