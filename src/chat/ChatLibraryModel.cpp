@@ -6,6 +6,7 @@
 #include "CancellationError.h"
 #include "ChatAgentsService.h"
 #include "ChatsService.h"
+#include "KeptError.h"
 #include "MaskingSettings.h"
 #include "ModelPreferenceStoring.h"
 #include "ModelsService.h"
@@ -23,17 +24,6 @@ using namespace Qt::StringLiterals;
 namespace velmorix {
 
 namespace {
-
-bool isSignedOut(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AccessTokenError &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
 
 QCoro::Task<> nothingToDo()
 {
@@ -166,7 +156,7 @@ void ChatLibraryModel::reportFailures(const std::vector<std::exception_ptr> &err
     if (shown.empty())
         return;
     // Asking the user to sign in again helps where a connection message would not.
-    const auto signedOut = std::ranges::find_if(shown, isSignedOut);
+    const auto signedOut = std::ranges::find_if(shown, isErrorOf<AccessTokenError>);
     setNotice(ConversationNotice::fromError(signedOut != shown.end() ? *signedOut : shown.front()));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptError.h"
+
 #include <exception>
 #include <stop_token>
 
@@ -23,15 +25,7 @@ inline void throwIfStopped(const std::stop_token &stop)
 // Whether a kept error is a cancellation; false for none.
 inline bool isCancellation(const std::exception_ptr &error)
 {
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
+    return isErrorOf<CancellationError>(error);
 }
 
 } // namespace velmorix
