@@ -38,35 +38,34 @@ void ChatListModel::assign(std::vector<ChatInfo> chats)
         Q_EMIT chatsChanged();
 }
 
+template <typename Value>
+bool ChatListModel::updateField(qsizetype row, Value ChatInfo::*field, const Value &value,
+                                const QList<int> &roles)
+{
+    Value &current = m_chats[std::size_t(row)].*field;
+    if (current == value)
+        return false;
+    current = value;
+    Q_EMIT dataChanged(index(int(row)), index(int(row)), roles);
+    return true;
+}
+
 void ChatListModel::setTitle(qsizetype row, const QString &title)
 {
-    ChatInfo &chat = m_chats[std::size_t(row)];
-    if (chat.title == title)
-        return;
-    chat.title = title;
-    Q_EMIT dataChanged(index(int(row)), index(int(row)), {TitleRole});
-    Q_EMIT chatsChanged();
+    if (updateField(row, &ChatInfo::title, title, {TitleRole}))
+        Q_EMIT chatsChanged();
 }
 
 void ChatListModel::setPinned(qsizetype row, bool isPinned)
 {
-    ChatInfo &chat = m_chats[std::size_t(row)];
-    if (chat.isPinned == isPinned)
-        return;
-    chat.isPinned = isPinned;
-    Q_EMIT dataChanged(index(int(row)), index(int(row)), {IsPinnedRole});
-    Q_EMIT chatsChanged();
+    if (updateField(row, &ChatInfo::isPinned, isPinned, {IsPinnedRole}))
+        Q_EMIT chatsChanged();
 }
 
 bool ChatListModel::updateStatus(qsizetype row, const ChatStatus &status)
 {
-    ChatInfo &chat = m_chats[std::size_t(row)];
-    if (chat.status == status)
-        return false;
-    chat.status = status;
-    Q_EMIT dataChanged(index(int(row)), index(int(row)),
+    return updateField(row, &ChatInfo::status, status,
                        {RunStatusRole, DisplayStatusRole, IsRunningRole});
-    return true;
 }
 
 void ChatListModel::setStatus(qsizetype row, const ChatStatus &status)

@@ -65,7 +65,11 @@ private:
     template <typename Model, typename Row>
     friend bool assignRowsById(Model &model, std::vector<Row> &rows, std::vector<Row> incoming);
 
-    // Changes the row's status without telling the list as a whole.
+    // Changes one field of the row, telling only the row and only when the value differs;
+    // gives whether it did. The list as a whole is the caller's to tell.
+    template <typename Value>
+    bool updateField(qsizetype row, Value ChatInfo::*field, const Value &value,
+                     const QList<int> &roles);
     bool updateStatus(qsizetype row, const ChatStatus &status);
 
     std::vector<ChatInfo> m_chats;
