@@ -175,15 +175,13 @@ struct LineEnd
 };
 
 // Few bytes: a plain loop; where a non-ASCII byte sits is looked for only when there is one.
-LineEnd findLineEndByByte(const char *at, const char *end, const char *high)
+LineEnd findLineEndByByte(const char *at, const char *end)
 {
     const char *const rest = at;
     unsigned char seenBits = 0;
     for (; at != end && *at != '\n' && *at != '\r'; ++at)
         seenBits |= static_cast<unsigned char>(*at);
-    if (high == nullptr && seenBits >= 0x80)
-        high = std::find_if(rest, at, isHigh);
-    return {at, high};
+    return {at, seenBits >= 0x80 ? std::find_if(rest, at, isHigh) : nullptr};
 }
 
 // Finds the first CR or LF in [from, end), noting the first non-ASCII byte on the way: one pass
@@ -193,18 +191,18 @@ LineEnd findLineEndByByte(const char *at, const char *end, const char *high)
 [[gnu::always_inline]] inline LineEnd findLineEnd(const char *begin, const char *from,
                                                   const char *end, char *to = nullptr)
 {
-    const char *high = nullptr;
-    const char *at = from;
 #if defined(__SSE2__)
     constexpr std::ptrdiff_t width = 16;
     if (end - begin < width) {
-        const LineEnd found = findLineEndByByte(from, end, nullptr);
+        const LineEnd found = findLineEndByByte(from, end);
         if (to != nullptr)
             copyBytes(to, from, static_cast<std::size_t>(end - from), end);
         return found;
     }
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
+    const char *high = nullptr;
+    const char *at = from;
     // Looks at the `width` bytes from `block`, of which the first `seen` were looked at before.
     const auto scan = [&](const char *block, int seen) -> const char * {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
@@ -236,7 +234,7 @@ LineEnd findLineEndByByte(const char *at, const char *end, const char *high)
     return {found != nullptr ? found : end, high};
 #else
     Q_UNUSED(begin);
-    const LineEnd found = findLineEndByByte(at, end, high);
+    const LineEnd found = findLineEndByByte(from, end);
     if (to != nullptr)
         copyBytes(to, from, static_cast<std::size_t>(end - from), end);
     return found;
@@ -362,6 +360,8 @@ const char *ServerSentEventParser::takeLine(const char *begin, const char *at, c
     if (end - at > 5 && std::memcmp(at, "data:", 5) == 0) {
         const char *const value = at[5] == ' ' ? at + 6 : at + 5;
         const auto rest = static_cast<std::size_t>(end - value);
+        // Two ways written out, so each scan is built knowing whether it copies: one way with the
+        // choice inside the scan measured slower.
         if (rest <= copyWhileScanningBytes) {
             reserve(static_cast<std::size_t>(lineStart() - m_eventStart) + rest);
             char *const to = lineStart();
@@ -579,7 +579,8 @@ void ServerSentEventParser::dispatch(std::vector<ServerSentEvent> &events)
     const auto dataSize = static_cast<qsizetype>(m_dataEnd - m_eventStart);
     const qsizetype idSize = m_lastIDSize;
     // The event of nearly every blank line: unnamed, well formed, with a short identifier, in a
-    // block of the usual size with room for it.
+    // block of the usual size with room for it. It repeats dispatchAny's few lines that build
+    // the event: sharing them measured a few percent slower at small chunks.
     if (!m_hasData || m_dataNeedsRepair || !m_event.isEmpty() || idSize < 0 || idSize > 16 ||
         m_blockEnd - m_eventStart < dataSize + 32 ||
         static_cast<std::size_t>(m_blockEnd - m_block.get()) > blockBytes) {
