@@ -495,11 +495,7 @@ void ContentStream::extendPlainTail(qsizetype from)
             if (m_tailBracket)
                 m_context.markupBefore = m_context.markupBefore || bytes.contains("](");
             m_context.trimsLeading = false;
-            m_settled = last + 1;
-            m_carry.clear();
-            m_failedSettle = -1;
-            m_failedClosing = -1;
-            m_settledTextLength = text.size();
+            moveCheckpoint(last + 1, QByteArray());
             m_tailText.truncate(0);
         }
     }
@@ -673,6 +669,16 @@ bool ContentStream::trySettle(qsizetype end)
     return true;
 }
 
+void ContentStream::moveCheckpoint(qsizetype end, QByteArray carry)
+{
+    m_settled = end;
+    m_carry = std::move(carry);
+    m_settledTextLength = m_content.text.size();
+    // Places that failed to settle may settle from the new checkpoint.
+    m_failedSettle = -1;
+    m_failedClosing = -1;
+}
+
 void ContentStream::settle(qsizetype end, const MessageContent &part,
                            const ContentParser::Report &report)
 {
@@ -705,17 +711,13 @@ void ContentStream::settle(qsizetype end, const MessageContent &part,
         m_before.activities = m_content.activities;
     if (std::exchange(m_ahead.pause, false))
         m_before.pause = m_content.pause;
-    m_failedSettle = -1;
-    m_failedClosing = -1;
     m_context.reasoningBefore = qsizetype(m_before.reasoning.size());
     m_context.markupBefore = m_context.markupBefore || report.markup;
     m_context.fileLinkBefore = m_context.fileLinkBefore || report.fileLinkTaken;
     m_context.labelWordBefore = m_context.labelWordBefore || report.labelWord;
     m_context.trimsLeading = m_context.trimsLeading && part.text.isEmpty();
-    m_settled = end;
-    m_carry = report.trailingSpace;
+    moveCheckpoint(end, report.trailingSpace);
     m_tailDecoded = -1;
-    m_settledTextLength = m_content.text.size();
     m_tailPlain = true;
     m_tailBracket = false;
 }

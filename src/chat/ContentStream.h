@@ -64,6 +64,9 @@ private:
     qsizetype lastClosingEnd() const;
     bool trySettle(qsizetype end);
     void settle(qsizetype end, const MessageContent &part, const ContentParser::Report &report);
+    // Makes `end` the checkpoint, with the text shown so far settled and `carry` (whitespace to
+    // go in front of the next part) carried over it.
+    void moveCheckpoint(qsizetype end, QByteArray carry);
 
     QByteArray m_raw;
     // Raw offset of the checkpoint.
