@@ -31,7 +31,6 @@ constexpr QByteArrayView fileLinkStart = "](/api/v1/files/";
 constexpr QByteArrayView filesPath = "/api/v1/files/";
 constexpr QByteArrayView contentPath = "/content";
 constexpr QByteArrayView mediaClose = "\n```";
-constexpr QByteArrayView byteOrderMark = "\xEF\xBB\xBF";
 // "качать" in UTF-8.
 constexpr QByteArrayView labelWord = "\xD0\xBA\xD0\xB0\xD1\x87\xD0\xB0\xD1\x82\xD1\x8C";
 
@@ -144,14 +143,8 @@ std::optional<double> parseDuration(const QString &text)
 QByteArray validUtf8(QByteArray bytes, bool &rewritten)
 {
     rewritten = completeUtf8End(bytes, 0, bytes.size()) != bytes.size();
-    if (!rewritten)
-        return bytes;
     // A byte order mark at the start stays, as it does in a valid text.
-    if (!bytes.startsWith(byteOrderMark))
-        return QString::fromUtf8(bytes).toUtf8();
-    QString text;
-    appendDecodedUtf8(text, bytes);
-    return text.toUtf8();
+    return rewritten ? decodedUtf8(bytes).toUtf8() : bytes;
 }
 
 // Length of the line break that starts at i, 0 when none: every break that "(*ANY)" knows.
@@ -203,38 +196,40 @@ qsizetype utf8Length(QStringView text)
     return bytes;
 }
 
-// Whether data[start, end) holds only what a label line may hold: blanks, asterisks, colons, the
-// paperclip and the letters of "Скачать файл" in either case. Cheaper than the expression, which
-// then only runs on lines that pass.
+// Whether data[start, end) holds only what a label line may hold. Cheaper than the expression,
+// which then only runs on lines that pass.
 bool mayBeLabelLine(const uchar *data, qsizetype start, qsizetype end)
 {
-    static constexpr std::array<uchar, 13> rowD0{0xA1, 0x9A, 0xBA, 0x90, 0xB0, 0xA7, 0xA2,
-                                                 0xAC, 0xA4, 0x99, 0xB9, 0x9B, 0xBB};
-    static constexpr std::array<uchar, 5> rowD1{0x81, 0x87, 0x82, 0x8C, 0x84};
     for (qsizetype p = start; p < end;) {
-        const uchar c = data[p];
-        if (c == ' ' || c == '\t' || c == '*' || c == ':') {
-            ++p;
-            continue;
-        }
-        if (c == 0xF0 && p + 3 < end && data[p + 1] == 0x9F && data[p + 2] == 0x93 &&
-            data[p + 3] == 0x8E) {
-            p += 4;
-            continue;
-        }
-        if ((c != 0xD0 && c != 0xD1) || p + 1 >= end)
+        const qsizetype length = downloadLabelCharLength(data, p, end);
+        if (length == 0)
             return false;
-        const uchar d = data[p + 1];
-        const bool letter = c == 0xD0 ? std::find(rowD0.begin(), rowD0.end(), d) != rowD0.end()
-                                      : std::find(rowD1.begin(), rowD1.end(), d) != rowD1.end();
-        if (!letter)
-            return false;
-        p += 2;
+        p += length;
     }
     return true;
 }
 
 } // namespace
+
+qsizetype downloadLabelCharLength(const uchar *data, qsizetype at, qsizetype end)
+{
+    const uchar c = data[at];
+    if (c == ' ' || c == '\t' || c == '*' || c == ':')
+        return 1;
+    if (c == 0xF0 && at + 3 < end && data[at + 1] == 0x9F && data[at + 2] == 0x93 &&
+        data[at + 3] == 0x8E)
+        return 4;
+    if ((c != 0xD0 && c != 0xD1) || at + 1 >= end)
+        return 0;
+    // С К А Ч Т Ь Ф Й Л in either case.
+    static constexpr std::array<uchar, 13> rowD0{0xA1, 0x9A, 0xBA, 0x90, 0xB0, 0xA7, 0xA2,
+                                                 0xAC, 0xA4, 0x99, 0xB9, 0x9B, 0xBB};
+    static constexpr std::array<uchar, 5> rowD1{0x81, 0x87, 0x82, 0x8C, 0x84};
+    const uchar d = data[at + 1];
+    const bool letter = c == 0xD0 ? std::find(rowD0.begin(), rowD0.end(), d) != rowD0.end()
+                                  : std::find(rowD1.begin(), rowD1.end(), d) != rowD1.end();
+    return letter ? 2 : 0;
+}
 
 ContentParser::ContentParser(QByteArray bytes, bool isStreaming)
     : ContentParser(std::move(bytes), isStreaming, MessageContent(), Context())
@@ -276,14 +271,7 @@ QString ContentParser::decode(Range range) const
 
 QString ContentParser::decodeText(Range range) const
 {
-    // QString::fromUtf8 leaves out a byte order mark at the start.
-    const QByteArrayView bytes =
-        QByteArrayView(m_bytes).sliced(range.start, range.end - range.start);
-    if (!bytes.startsWith(byteOrderMark))
-        return QString::fromUtf8(bytes);
-    QString text;
-    appendDecodedUtf8(text, bytes);
-    return text;
+    return decodedUtf8(QByteArrayView(m_bytes).sliced(range.start, range.end - range.start));
 }
 
 void ContentParser::removeRanges(const std::vector<Range> &ranges)

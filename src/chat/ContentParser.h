@@ -162,4 +162,9 @@ private:
 // Each card replaces the first card of the target with its id whole, or is appended.
 void mergeAgentCards(const std::vector<AgentCard> &cards, std::vector<AgentCard> &target);
 
+// How many bytes at data[at] (before `end`) make one character that a line holding only a
+// download label may hold: a blank, an asterisk, a colon, the paperclip or a letter of "Скачать
+// файл" in either case; 0 for any other.
+qsizetype downloadLabelCharLength(const uchar *data, qsizetype at, qsizetype end);
+
 } // namespace velmorix

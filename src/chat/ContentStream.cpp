@@ -340,15 +340,6 @@ bool ContentStream::mayBeLabelLine(qsizetype i) const
         return true;
     for (qsizetype p = start; p < lead;) {
         const uchar c = data[p];
-        if (c == ' ' || c == '\t' || c == '*' || c == ':') {
-            ++p;
-            continue;
-        }
-        if (c < 0x80) {
-            possible = false;
-            ++p;
-            continue;
-        }
         if (c == 0xC2 && p + 1 < lead && data[p + 1] == 0x85) {
             possible = true;
             p += 2;
@@ -360,26 +351,12 @@ bool ContentStream::mayBeLabelLine(qsizetype i) const
             p += 3;
             continue;
         }
-        if (c == 0xF0 && p + 3 < lead && data[p + 1] == 0x9F && data[p + 2] == 0x93 &&
-            data[p + 3] == 0x8E) {
-            p += 4;
-            continue;
-        }
-        if ((c == 0xD0 || c == 0xD1) && p + 1 < lead) {
-            // С К А Ч Т Ь Ф Й Л in either case.
-            static constexpr std::array<uchar, 13> rowD0{0xA1, 0x9A, 0xBA, 0x90, 0xB0, 0xA7, 0xA2,
-                                                         0xAC, 0xA4, 0x99, 0xB9, 0x9B, 0xBB};
-            static constexpr std::array<uchar, 5> rowD1{0x81, 0x87, 0x82, 0x8C, 0x84};
-            const uchar d = data[p + 1];
-            const bool letter = c == 0xD0 ? std::find(rowD0.begin(), rowD0.end(), d) != rowD0.end()
-                                          : std::find(rowD1.begin(), rowD1.end(), d) != rowD1.end();
-            if (!letter)
-                possible = false;
-            p += 2;
-            continue;
-        }
-        possible = false;
-        ++p;
+        // A line break resets the line above; any other character a label cannot hold rules
+        // the line out.
+        const qsizetype length = downloadLabelCharLength(data, p, lead);
+        if (length == 0)
+            possible = false;
+        p += std::max<qsizetype>(length, 1);
     }
     return possible;
 }

@@ -57,4 +57,14 @@ void appendDecodedUtf8(QString &out, QByteArrayView bytes)
     out.truncate(to - reinterpret_cast<const char16_t *>(out.constData()));
 }
 
+QString decodedUtf8(QByteArrayView bytes)
+{
+    // QString::fromUtf8 is the fast way, but it leaves out a byte order mark at the start.
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QString text;
+    appendDecodedUtf8(text, bytes);
+    return text;
+}
+
 } // namespace velmorix

@@ -16,4 +16,8 @@ qsizetype completeUtf8End(QByteArrayView data, qsizetype from, qsizetype to);
 // character of the text there, not a mark).
 void appendDecodedUtf8(QString &out, QByteArrayView bytes);
 
+// The text of UTF-8 as QString::fromUtf8 gives it, except that a byte order mark at its start
+// is kept, as appendDecodedUtf8 keeps it.
+QString decodedUtf8(QByteArrayView bytes);
+
 } // namespace velmorix
