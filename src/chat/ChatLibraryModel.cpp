@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +31,8 @@ QCoro::Task<> nothingToDo()
     co_return;
 }
 
-// A request's value or its error, so that one failing request of a load never ends the others.
+// A request's value or its error, so that one failing request of a load never ends the others
+// and an operation judges its failure only once it knows it was not stopped.
 template <typename T>
 struct Outcome
 {
@@ -44,6 +46,19 @@ QCoro::Task<Outcome<T>> captured(QCoro::Task<T> request)
     Outcome<T> outcome;
     try {
         outcome.value.emplace(co_await request);
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+// The same for a request that gives no value: an empty value stands for its success.
+QCoro::Task<Outcome<std::monostate>> captured(QCoro::Task<> request)
+{
+    Outcome<std::monostate> outcome;
+    try {
+        co_await request;
+        outcome.value.emplace();
     } catch (...) {
         outcome.error = std::current_exception();
     }
@@ -172,6 +187,15 @@ QCoro::Task<> ChatLibraryModel::load(std::stop_token stop)
                               std::move(stop));
 }
 
+template <typename T>
+void ChatLibraryModel::adopt(std::optional<T> &loaded, T &held, void (ChatLibraryModel::*changed)())
+{
+    if (!loaded || *loaded == held)
+        return;
+    held = std::move(*loaded);
+    Q_EMIT(this->*changed)();
+}
+
 QCoro::Task<> ChatLibraryModel::runLoad(std::stop_token stop)
 {
     using Scope = ChatAgent::Scope;
@@ -214,31 +238,19 @@ QCoro::Task<> ChatLibraryModel::runLoad(std::stop_token stop)
     // The rest keep what they hold when their request fails, without a word.
     Outcome<FeatureAccess> access = co_await accessRequest;
     throwIfStopped(stop);
-    if (access.value && *access.value != m_access) {
-        m_access = std::move(*access.value);
-        Q_EMIT accessChanged();
-    }
+    adopt(access.value, m_access, &ChatLibraryModel::accessChanged);
 
     Outcome<FeatureFlags> flags = co_await flagsRequest;
     throwIfStopped(stop);
-    if (flags.value && *flags.value != m_flags) {
-        m_flags = std::move(*flags.value);
-        Q_EMIT flagsChanged();
-    }
+    adopt(flags.value, m_flags, &ChatLibraryModel::flagsChanged);
 
     Outcome<std::vector<ChatProject>> projects = co_await projectsRequest;
     throwIfStopped(stop);
-    if (projects.value && *projects.value != m_projects) {
-        m_projects = std::move(*projects.value);
-        Q_EMIT projectsChanged();
-    }
+    adopt(projects.value, m_projects, &ChatLibraryModel::projectsChanged);
 
     Outcome<std::vector<CodeWorkspace>> workspaces = co_await workspacesRequest;
     throwIfStopped(stop);
-    if (workspaces.value && *workspaces.value != m_workspaces) {
-        m_workspaces = std::move(*workspaces.value);
-        Q_EMIT workspacesChanged();
-    }
+    adopt(workspaces.value, m_workspaces, &ChatLibraryModel::workspacesChanged);
 
     Outcome<std::vector<ChatAgent>> mineAgents = co_await mineRequest;
     Outcome<std::vector<ChatAgent>> sharedAgents = co_await sharedRequest;
@@ -271,20 +283,12 @@ QCoro::Task<> ChatLibraryModel::reloadChats(std::stop_token stop)
 
 QCoro::Task<> ChatLibraryModel::runReloadChats(std::stop_token stop)
 {
-    std::optional<std::vector<ChatInfo>> chats;
-    std::exception_ptr error;
-    try {
-        chats = co_await m_services.chats->listChats(stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    Outcome<std::vector<ChatInfo>> chats = co_await captured(m_services.chats->listChats(stop));
     throwIfStopped(stop);
-    if (chats)
-        m_chats.assign(std::move(*chats));
+    if (chats.value)
+        m_chats.assign(std::move(*chats.value));
     else
-        reportFailures({error});
+        reportFailures({chats.error});
 }
 
 // --- statuses ----------------------------------------------------------------------------------
@@ -305,18 +309,13 @@ QCoro::Task<> ChatLibraryModel::runRefreshStatuses(std::stop_token stop)
         ids.append(chat.id);
     if (ids.isEmpty())
         co_return;
-    std::optional<QHash<QString, ChatStatus>> statuses;
-    try {
-        statuses = co_await m_services.chats->chatStatuses(ids, stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        // A background read: the next interval tries again.
-    }
+    // A background read: on failure the next interval tries again.
+    Outcome<QHash<QString, ChatStatus>> statuses =
+        co_await captured(m_services.chats->chatStatuses(ids, stop));
     throwIfStopped(stop);
     // The list as it is now: chats that went meanwhile are skipped, new ones keep their status.
-    if (statuses)
-        m_chats.applyStatuses(*statuses);
+    if (statuses.value)
+        m_chats.applyStatuses(*statuses.value);
 }
 
 void ChatLibraryModel::startRefreshing()
@@ -407,16 +406,8 @@ QCoro::Task<> ChatLibraryModel::renameChat(QString id, QString title, std::stop_
 QCoro::Task<> ChatLibraryModel::runRename(QString id, QString title, std::int64_t generation,
                                           std::stop_token stop)
 {
-    std::exception_ptr error;
-    try {
-        co_await m_services.chats->renameChat(id, title, stop);
-    } catch (const CancellationError &) {
-        if (stop.stop_requested())
-            throw;
-        error = std::current_exception();
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error =
+        (co_await captured(m_services.chats->renameChat(id, title, stop))).error;
     throwIfStopped(stop);
     const auto found = m_renames.find(id);
     if (found == m_renames.end())
@@ -456,16 +447,11 @@ QCoro::Task<> ChatLibraryModel::deleteChat(QString id, std::stop_token stop)
 
 QCoro::Task<> ChatLibraryModel::runDelete(ChatInfo removed, qsizetype row, std::stop_token stop)
 {
-    std::exception_ptr error;
-    try {
-        co_await m_services.chats->deleteChat(removed.id, stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error =
+        (co_await captured(m_services.chats->deleteChat(removed.id, stop))).error;
     throwIfStopped(stop);
-    if (!error)
+    // A cancellation from below ends it as our own stop would, leaving the list as it is.
+    if (!error || isCancellation(error))
         co_return;
     // A reload may have brought the chat back already; it must not show twice.
     if (m_chats.indexOf(removed.id) < 0)
@@ -481,22 +467,14 @@ QCoro::Task<> ChatLibraryModel::togglePin(QString id, std::stop_token stop)
 
 QCoro::Task<> ChatLibraryModel::runTogglePin(QString id, std::stop_token stop)
 {
-    std::optional<bool> isPinned;
-    std::exception_ptr error;
-    try {
-        isPinned = co_await m_services.chats->togglePin(id, stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    Outcome<bool> isPinned = co_await captured(m_services.chats->togglePin(id, stop));
     throwIfStopped(stop);
-    if (!isPinned) {
-        reportFailures({error});
+    if (!isPinned.value) {
+        reportFailures({isPinned.error});
         co_return;
     }
     if (const qsizetype row = m_chats.indexOf(id); row >= 0)
-        m_chats.setPinned(row, *isPinned);
+        m_chats.setPinned(row, *isPinned.value);
     // Pinned chats come first in the server's order, which only a fresh list gives.
     co_await runReloadChats(stop);
 }
@@ -509,19 +487,13 @@ QCoro::Task<> ChatLibraryModel::markViewed(QString id, std::stop_token stop)
 
 QCoro::Task<> ChatLibraryModel::runMarkViewed(QString id, std::stop_token stop)
 {
-    std::optional<ChatStatus> status;
-    try {
-        status = co_await m_services.chats->markViewed(id, stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        // A background mark: the next status refresh shows what the server holds.
-    }
+    // A background mark: on failure the next status refresh shows what the server holds.
+    Outcome<ChatStatus> status = co_await captured(m_services.chats->markViewed(id, stop));
     throwIfStopped(stop);
-    if (!status)
+    if (!status.value)
         co_return;
     if (const qsizetype row = m_chats.indexOf(id); row >= 0)
-        m_chats.setStatus(row, *status);
+        m_chats.setStatus(row, *status.value);
 }
 
 // --- chats of one container --------------------------------------------------------------------
@@ -676,22 +648,16 @@ QCoro::Task<> ChatLibraryModel::setMasking(bool enabled, std::stop_token stop)
 QCoro::Task<> ChatLibraryModel::runSetMasking(bool enabled, std::int64_t generation, bool previous,
                                               std::stop_token stop)
 {
-    std::optional<MaskingSettings> saved;
-    try {
-        saved = co_await m_services.account->setChatMasking(enabled, stop);
-    } catch (const CancellationError &) {
-        if (stop.stop_requested())
-            throw;
-    } catch (...) {
-    }
+    Outcome<MaskingSettings> saved =
+        co_await captured(m_services.account->setChatMasking(enabled, stop));
     throwIfStopped(stop);
     // A later save started meanwhile: only its outcome counts.
     if (generation != m_maskingSaves)
         co_return;
-    if (saved) {
+    if (saved.value) {
         if (m_user) {
             SessionUser user = *m_user;
-            user.applyMasking(*saved);
+            user.applyMasking(*saved.value);
             setUser(std::move(user));
         }
         co_return;

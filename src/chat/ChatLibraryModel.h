@@ -192,6 +192,10 @@ private:
     void setNotice(std::optional<ConversationNotice> notice);
     void setMaskingFailure(std::optional<QString> failure);
     void reportFailures(const std::vector<std::exception_ptr> &errors);
+    // Takes a loaded value that differs from the one held, and says so; keeps the held one when
+    // the load gave none.
+    template <typename T>
+    void adopt(std::optional<T> &loaded, T &held, void (ChatLibraryModel::*changed)());
 
     QCoro::Task<> runLoad(std::stop_token stop);
     QCoro::Task<> runReloadChats(std::stop_token stop);
