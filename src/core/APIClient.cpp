@@ -4,6 +4,7 @@
 #include "AccessTokenError.h"
 #include "AccessTokenProviding.h"
 #include "CancellationError.h"
+#include "ConnectionFailure.h"
 #include "ServerSentEventParser.h"
 #include "TransportError.h"
 
@@ -233,7 +234,7 @@ std::exception_ptr APIClient::mapError(std::exception_ptr error)
     } catch (const CancellationError &) {
         return error;
     } catch (const TransportError &transport) {
-        if (transport.code == QNetworkReply::OperationCanceledError)
+        if (isCancelledTransfer(transport))
             return std::make_exception_ptr(CancellationError());
         return std::make_exception_ptr(APIError::connection(connectionFailure(transport)));
     } catch (...) {

@@ -42,4 +42,9 @@ ConnectionFailure connectionFailure(const TransportError &error)
     }
 }
 
+bool isCancelledTransfer(const TransportError &error)
+{
+    return error.code == QNetworkReply::OperationCanceledError;
+}
+
 } // namespace velmorix

@@ -20,7 +20,10 @@ enum class ConnectionFailure {
 
 // The user's text of each failure.
 QString connectionFailureMessage(ConnectionFailure failure);
-// The failure a transport error stands for.
+// The failure a transport error stands for. Not asked for a cancelled transfer.
 ConnectionFailure connectionFailure(const TransportError &error);
+// Whether the transfer was cancelled rather than failed: such an error reaches callers as a
+// CancellationError, never as a connection failure.
+bool isCancelledTransfer(const TransportError &error);
 
 } // namespace velmorix

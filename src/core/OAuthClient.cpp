@@ -1,6 +1,7 @@
 #include "OAuthClient.h"
 
 #include "CancellationError.h"
+#include "ConnectionFailure.h"
 #include "HTTPTransport.h"
 #include "JSONValue.h"
 #include "PKCE.h"
@@ -194,6 +195,8 @@ QCoro::Task<QByteArray> OAuthClient::postForm(std::shared_ptr<HTTPTransport> tra
     try {
         response = co_await transport->send(std::move(request), std::move(stop));
     } catch (const TransportError &error) {
+        if (isCancelledTransfer(error))
+            throw CancellationError();
         throw SignInError::connection(connectionFailure(error));
     }
     if (!response.head.isSuccess()) {

@@ -5,6 +5,7 @@
 #include "NetworkAccessTransport.h"
 #include "ServerDouble.h"
 #include "SignInError.h"
+#include "TransportError.h"
 
 #include <QtCore/QUrlQuery>
 
@@ -43,6 +44,30 @@ std::optional<SignInError> signInErrorOf(const std::function<void()> &call)
     return std::nullopt;
 }
 
+// A transport whose every exchange fails with one Qt error before any reply.
+class FailingTransport final : public HTTPTransport
+{
+public:
+    explicit FailingTransport(QNetworkReply::NetworkError code) : m_code(code) {}
+
+    QCoro::Task<HTTPResponse> send(HTTPRequest, std::stop_token) override { return failed(m_code); }
+    AsyncStream<HTTPStreamPart> stream(HTTPRequest) override
+    {
+        auto [parts, writer] = AsyncStream<HTTPStreamPart>::create();
+        writer.fail(std::make_exception_ptr(TransportError(m_code, {})));
+        return std::move(parts);
+    }
+
+private:
+    static QCoro::Task<HTTPResponse> failed(QNetworkReply::NetworkError code)
+    {
+        throw TransportError(code, {});
+        co_return HTTPResponse();
+    }
+
+    QNetworkReply::NetworkError m_code;
+};
+
 const QByteArray grantBody =
     R"({"access_token":"at-1","refresh_token":"rt-1","session_id":"sid-1",)"
     R"("expires_in":3600,"token_type":"Bearer","scope":"ignored"})";
@@ -52,11 +77,16 @@ class OAuthClientTest : public ::testing::Test
 protected:
     OAuthClient makeClient()
     {
+        return clientOver(
+            std::make_shared<NetworkAccessTransport>(NetworkAccessTransport::Proxy::None));
+    }
+
+    OAuthClient clientOver(std::shared_ptr<HTTPTransport> transport)
+    {
         const auto address = ServerAddress::parse(server.baseUrl().toString());
         if (!address)
             throw std::runtime_error("the server double's address did not parse");
-        return OAuthClient(*address, std::make_shared<NetworkAccessTransport>(
-                                         NetworkAccessTransport::Proxy::None));
+        return OAuthClient(*address, std::move(transport));
     }
 
     ServerDouble server;
@@ -268,6 +298,38 @@ TEST_F(OAuthClientTest, AStoppedRequestIsACancellationNotAFailure)
     ASSERT_TRUE(server.waitForRequests(1));
     stop.request_stop();
     EXPECT_THROW(runToEnd(std::move(exchange)), CancellationError);
+}
+
+// Qt reports a transfer aborted from outside the request (the transport going away) as
+// cancelled: that is the caller's cancellation, never a sign-in failure to show.
+TEST_F(OAuthClientTest, ACancelledTransferIsACancellationNotAConnectionFailure)
+{
+    enum class Ended { Cancelled, TimedOut, Other };
+    const auto endOf = [](const std::function<void()> &call) {
+        try {
+            call();
+        } catch (const CancellationError &) {
+            return Ended::Cancelled;
+        } catch (const SignInError &error) {
+            if (error.kind == SignInError::Case::Connection &&
+                error.failure == ConnectionFailure::TimedOut)
+                return Ended::TimedOut;
+        } catch (...) {
+        }
+        return Ended::Other;
+    };
+    const std::pair<QNetworkReply::NetworkError, Ended> cases[] = {
+        {QNetworkReply::OperationCanceledError, Ended::Cancelled},
+        {QNetworkReply::TimeoutError, Ended::TimedOut},
+    };
+    for (const auto &[code, ended] : cases) {
+        const OAuthClient failing = clientOver(std::make_shared<FailingTransport>(code));
+        EXPECT_EQ(endOf([&] { runToEnd(failing.exchangeCode(u"c"_s, u"v"_s, {})); }), ended)
+            << code;
+        EXPECT_EQ(endOf([&] { runToEnd(failing.refresh(u"rt-1"_s, std::nullopt, {})); }), ended)
+            << code;
+        EXPECT_EQ(endOf([&] { runToEnd(failing.revoke(u"rt-1"_s, {})); }), ended) << code;
+    }
 }
 
 TEST(SignInErrorTest, GivesEachCaseItsText)
