@@ -30,6 +30,21 @@ QByteArray escapedName(const QString &name)
     return out;
 }
 
+// A request's own time-out replaces the default whatever its value, as Foundation's
+// timeoutInterval does: the exchange times out once its idle time reaches the interval, so zero
+// or less (and NaN, which is no time at all) times it out at once. Rounded up to whole
+// milliseconds, so a short time-out never becomes zero; past the longest the transport keeps, it
+// waits that long.
+std::chrono::milliseconds idleLimit(std::chrono::duration<double> timeout)
+{
+    const double milliseconds = std::ceil(timeout.count() * 1000.0);
+    if (!(milliseconds > 0))
+        return std::chrono::milliseconds::zero();
+    if (milliseconds >= static_cast<double>(HTTPRequest::longestTimeout.count()))
+        return HTTPRequest::longestTimeout;
+    return std::chrono::milliseconds(static_cast<qint64>(milliseconds));
+}
+
 // Every error leaving a call goes through mapError; the coroutines rethrow its result.
 [[noreturn]] void rethrowMapped()
 {
@@ -189,11 +204,8 @@ HTTPRequest APIClient::makeURLRequest(const APIRequest &request, const QString &
         out.body = request.body->data;
         out.setHeader("Content-Type", request.body->contentType.toUtf8());
     }
-    if (request.timeout) {
-        const double milliseconds = std::ceil(request.timeout->count() * 1000.0);
-        if (milliseconds > 0 && milliseconds < 1e12)
-            out.timeout = std::chrono::milliseconds(static_cast<qint64>(milliseconds));
-    }
+    if (request.timeout)
+        out.timeout = idleLimit(*request.timeout);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <QtCore/QUrl>
 
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,9 @@ namespace velmorix {
 struct HTTPRequest
 {
     static constexpr std::chrono::milliseconds defaultTimeout{60'000};
+    // The longest time-out the transport's timer holds (about 24.8 days); a longer one waits
+    // this long.
+    static constexpr std::chrono::milliseconds longestTimeout{std::numeric_limits<int>::max()};
 
     QByteArray method = "GET";
     QUrl url;
@@ -23,7 +27,8 @@ struct HTTPRequest
     // None sends no body at all; an empty one sends "Content-Length: 0".
     std::optional<QByteArray> body;
     // How long the exchange may go without any byte moving, either way, before it fails as
-    // timed out. A stream that keeps sending is never cut.
+    // timed out. A stream that keeps sending is never cut. Zero or less leaves no idle time at
+    // all: the exchange fails as timed out at once, before anything is sent.
     std::chrono::milliseconds timeout = defaultTimeout;
 
     // Replaces every header of that name (names compare case-insensitively).

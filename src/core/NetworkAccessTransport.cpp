@@ -160,6 +160,12 @@ public:
                 TransportError(QNetworkReply::ProtocolUnknownError, u"not an HTTP URL"_s)));
             return;
         }
+        if (request.timeout <= std::chrono::milliseconds::zero()) {
+            // No idle time allowed: timed out before anything moves, so nothing is sent.
+            writer.fail(std::make_exception_ptr(
+                TransportError(QNetworkReply::TimeoutError, u"no time allowed"_s)));
+            return;
+        }
         new Exchange(std::move(manager), std::move(request), std::move(writer));
     }
 
@@ -185,9 +191,8 @@ private:
                           : m_manager->sendCustomRequest(outgoing, request.method,
                                                          static_cast<QIODevice *>(nullptr)));
         m_idle.setSingleShot(true);
-        m_idleLimit = request.timeout > std::chrono::milliseconds::zero()
-                          ? request.timeout
-                          : HTTPRequest::defaultTimeout;
+        // QTimer counts in int milliseconds; past that it would not start at all.
+        m_idleLimit = std::min(request.timeout, HTTPRequest::longestTimeout);
         connect(&m_idle, &QTimer::timeout, this, [this] { timeOut(); });
         connect(m_reply.get(), &QNetworkReply::metaDataChanged, this, [this] {
             m_idle.start(m_idleLimit);

@@ -175,6 +175,46 @@ TEST_F(APIClientTest, BuildsTheRequestOnTheWire)
               HTTPRequest::defaultTimeout);
 }
 
+TEST_F(APIClientTest, AGivenTimeOutReplacesTheDefaultWhateverItsValue)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const std::pair<double, std::chrono::milliseconds> cases[] = {
+        {2.5, 2500ms},
+        {0.0001, 1ms},
+        {0, 0ms},
+        {-1, 0ms},
+        {nan, 0ms},
+        // Thirty days is longer than the transport's timer holds.
+        {30 * 86400, HTTPRequest::longestTimeout},
+        {infinity, HTTPRequest::longestTimeout},
+    };
+    for (const auto &[seconds, limit] : cases) {
+        APIRequest request = APIRequest::get(u"/x"_s);
+        request.timeout = std::chrono::duration<double>(seconds);
+        EXPECT_EQ(client.makeURLRequest(request, u"abc"_s, "a").timeout, limit) << seconds;
+    }
+}
+
+TEST_F(APIClientTest, ATimeOutOfZeroOrLessTimesOutAtOnceWithoutSending)
+{
+    server.on("GET", u"/x").reply(ScriptedReply::json(200, "{}"));
+    for (const double seconds : {0.0, -5.0}) {
+        APIRequest request = APIRequest::get(u"/x"_s);
+        request.timeout = std::chrono::duration<double>(seconds);
+
+        const Outcome sent = run(client.send(request, {})).second;
+        const Outcome streamed = outcomeOf(drainAll(client.events(request)).error);
+
+        for (const Outcome &outcome : {sent, streamed}) {
+            ASSERT_TRUE(outcome.apiError) << seconds;
+            EXPECT_EQ(outcome.apiError->connectionFailure(), ConnectionFailure::TimedOut)
+                << seconds;
+        }
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 TEST_F(APIClientTest, SendsTokenAcceptAndNoContentTypeWithoutBody)
 {
     server.on("GET", u"/api/v1/me/access").reply(ScriptedReply::json(200, R"({"ok":true})"));
