@@ -2,6 +2,7 @@
 
 #include "APIError.h"
 #include "AccessTokenError.h"
+#include "ContentAttachment.h"
 #include "ConversationNotice.h"
 #include "ConversationPhase.h"
 #include "ConversationTesting.h"
@@ -22,6 +23,42 @@ using Kind = ConversationNotice::Kind;
 ServerError serverError(int status, const QString &message, std::optional<QString> code = {})
 {
     return ServerError(status, std::move(code), message, std::nullopt, std::nullopt);
+}
+
+QString dataBlock(const char *name, const QByteArray &json)
+{
+    const QString tag = QString::fromLatin1(name);
+    return u'<' + tag + u'>' + QString::fromLatin1(json.toBase64()) + u"</"_s + tag + u'>';
+}
+
+QByteArray storedMessage(const char *id, const char *role, const QString &content)
+{
+    return R"({"id":")" + QByteArray(id) + R"(","role":")" + role + R"(","content":)" +
+           quoted(content) + "}";
+}
+
+// A prompt with a stored file and an attachment that lost its file, a model choice that the
+// user answered, and the reply it led to.
+QByteArray retryHistory()
+{
+    const ContentAttachment stored{.uid = u"old-1"_s,
+                                   .name = u"кот.png"_s,
+                                   .url = u"/api/v1/files/f1/content"_s,
+                                   .fileID = u"f1"_s,
+                                   .thumbnailFileID = u"t1"_s,
+                                   .mimeType = u"image/png"_s};
+    const ContentAttachment lost{.uid = u"old-2"_s, .name = u"эскиз.txt"_s, .url = u"/x"_s};
+    const QByteArray choice =
+        R"({"type":"interrupt","kind":"media-model-select","interrupt_id":"p1",)"
+        R"("status":"resolved","resolution":{"answer":"veo-3"}})";
+    const QByteArrayList messages{
+        storedMessage("u0", "user", stored.tag() + lost.tag() + u"\n\nНарисуй кота"_s),
+        storedMessage("a1", "assistant",
+                      u"Выберите модель"_s + dataBlock("interrupt-data", choice)),
+        storedMessage("u2", "user", u"veo-3"_s),
+        storedMessage("a3", "assistant", u"Видео готово"_s),
+    };
+    return R"({"id":"c1","title":"Кот","chat":{"messages":[)" + messages.join(',') + "]}}";
 }
 
 } // namespace
@@ -284,6 +321,73 @@ TEST_F(ConversationStateTest, FailedLoadKeepsMessagesAndTellsWhy)
     EXPECT_EQ(*model->notice(), (ConversationNotice{Kind::Failed, u"Сбой базы"_s}));
     model->dismissNotice();
     EXPECT_FALSE(model->notice());
+}
+
+using ConversationRetryTest = ConversationFixture;
+
+// Asking again for a reply resends the prompt before it, past the answer to the model choice,
+// with its stored text and the attachments that still have their files.
+TEST_F(ConversationRetryTest, ResendsTheStoredPromptWithItsFilesAndTheExcludedModel)
+{
+    server.on("GET", chatPath).reply(ScriptedReply::json(200, retryHistory()));
+    server.on("POST", turnPath)
+        .reply(ScriptedReply::eventStream({dataEvent(R"({"type":"start","messageId":"a5"})"),
+                                           textDelta(u"Другое видео"_s), doneEvent()}));
+    const struct
+    {
+        std::optional<QString> excluded;
+        QByteArray sentExclusions;
+    } cases[] = {
+        {u"veo-3"_s, R"(["veo-3"])"},
+        // None excluded: the member is left out.
+        {std::nullopt, "null"},
+    };
+    qsizetype sent = 0;
+    for (const auto &c : cases) {
+        auto model = loadedModel();
+        ASSERT_EQ(shownIDs(*model), (QStringList{u"u0"_s, u"a1"_s, u"u2"_s, u"a3"_s}));
+        const ChatMessage prompt = model->messages()[0];
+        ASSERT_EQ(prompt.text, u"Нарисуй кота"_s);
+        ASSERT_EQ(prompt.attachments.size(), 2u);
+
+        model->retry(u"a3"_s, c.excluded);
+        // Busy now: a second ask does nothing.
+        model->retry(u"a3"_s, c.excluded);
+
+        ASSERT_EQ(model->messages().size(), 6u);
+        const ChatMessage resent = model->messages()[4];
+        EXPECT_EQ(resent.text, prompt.text);
+        ASSERT_EQ(resent.attachments.size(), 1u);
+        const ContentAttachment &file = resent.attachments[0];
+        EXPECT_NE(file.uid, u"old-1"_s);
+        EXPECT_EQ(file.fileID, u"f1"_s);
+        EXPECT_EQ(file.name, u"кот.png"_s);
+        EXPECT_EQ(file.mimeType, u"image/png"_s);
+        EXPECT_EQ(file.thumbnailFileID, u"t1"_s);
+        ASSERT_TRUE(runEventsUntil([&] {
+            return model->phase() == ConversationPhase::idle() &&
+                   server.requestsTo(turnPath).size() == sent + 1;
+        }));
+
+        const JSONValue body = turnBody(sent++);
+        EXPECT_EQ(body[u"metadata"][u"excluded_media_models"].encode(), c.sentExclusions);
+        EXPECT_EQ(body[u"files"].encode(), R"([{"id":"f1"}])");
+        const JSONValue::Array *messages = body[u"messages"].arrayValue();
+        ASSERT_TRUE(messages && messages->size() == 5);
+        EXPECT_EQ(messages->back()[u"content"].stringValue(), file.tag() + u"\n\n"_s + prompt.text);
+    }
+}
+
+TEST_F(ConversationRetryTest, DoesNothingWithoutAPromptToResend)
+{
+    server.on("GET", chatPath).reply(ScriptedReply::json(200, retryHistory()));
+    auto model = loadedModel();
+    for (const QString &id : {u"u0"_s, u"missing"_s}) {
+        model->retry(id, u"veo-3"_s);
+        EXPECT_EQ(model->messages().size(), 4u) << id.toStdString();
+        EXPECT_EQ(model->phase(), ConversationPhase::idle()) << id.toStdString();
+    }
+    EXPECT_TRUE(server.requestsTo(turnPath).isEmpty());
 }
 
 TEST_F(ConversationStateTest, ReleasingTheModelWhileLoadingTouchesNothing)
