@@ -1,6 +1,7 @@
 #include "Appearance.h"
 
 #include "DesktopAppearance.h"
+#include "SidebarLook.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QSettings>
@@ -92,6 +93,11 @@ bool Appearance::isDark() const
     if (const auto imposed = AppearanceChoices::imposesDark(m_choice))
         return *imposed;
     return m_desktop && m_desktop->prefersDark();
+}
+
+QString Appearance::sidebarLook() const
+{
+    return SidebarLooks::rawValue(SidebarLooks::current);
 }
 
 bool Appearance::reduceMotion() const

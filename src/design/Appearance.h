@@ -34,6 +34,8 @@ class Appearance : public QObject
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY lookChanged)
     // The compositor blends translucent windows with what lies behind them.
     Q_PROPERTY(bool translucentWindows READ translucentWindows CONSTANT)
+    // The raw value of the sidebar's look ("web"), which the main window styles its sidebar by.
+    Q_PROPERTY(QString sidebarLook READ sidebarLook CONSTANT)
 
 public:
     // suiteName: the settings file holding "appearance.theme". desktop: may be null (nothing
@@ -55,6 +57,7 @@ public:
     bool isGlass() const { return AppearanceChoices::isGlass(m_choice); }
     bool reduceMotion() const;
     bool translucentWindows() const { return m_translucentWindows; }
+    QString sidebarLook() const;
 
 Q_SIGNALS:
     void lookChanged();

@@ -3,6 +3,7 @@
 #include "AppearanceChoice.h"
 #include "DesignHarness.h"
 #include "FakeDesktopAppearance.h"
+#include "SidebarLook.h"
 
 #include <QtCore/QSettings>
 #include <QtTest/QSignalSpy>
@@ -134,6 +135,26 @@ TEST(Appearance, RefusesATextThatIsNotAChoice)
     EXPECT_EQ(appearance.choice(), AppearanceChoice::dark);
     EXPECT_EQ(warnings.messages().size(), 1);
     EXPECT_EQ(QSettings(u"Velmorix"_s, suite).value(u"appearance.theme"_s).toString(), u"dark"_s);
+}
+
+TEST(SidebarLook, TwoLooksAndTheWebLookForTheWholeRun)
+{
+    ASSERT_EQ(SidebarLooks::allCases(), QList<SidebarLook>({SidebarLook::web, SidebarLook::glass}));
+    EXPECT_EQ(SidebarLooks::rawValue(SidebarLook::web), u"web"_s);
+    EXPECT_EQ(SidebarLooks::rawValue(SidebarLook::glass), u"glass"_s);
+    EXPECT_EQ(SidebarLooks::fromRawValue(u"glass"), SidebarLook::glass);
+    EXPECT_EQ(SidebarLooks::fromRawValue(u"Web"), std::nullopt);
+    static_assert(SidebarLooks::current == SidebarLook::web);
+
+    // The glass appearance leaves the sidebar's look alone.
+    DesignHarness harness;
+    harness.setLook(u"glass"_s);
+    auto object = harness.create(R"(
+        import QtQml
+        import Velmorix.Design
+        QtObject { property string look: Appearance.sidebarLook })");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->property("look").toString(), u"web"_s);
 }
 
 } // namespace
