@@ -3,7 +3,9 @@ import Velmorix.Design
 
 // The shared treatment of panels, cards, fields and chips, back to front: shadow of the
 // elevation, glass backing (raised and floating surfaces under the glass look), fill, content,
-// and a one-point border inside the outline that takes no clicks.
+// and a one-point border inside the outline that takes no clicks. The content always gets the
+// whole frame; the outline is a rounded rectangle over the frame or, with `pill`, the capsule
+// of the frame less `insetAmount`, which may leave nothing to draw.
 Item {
     id: root
 
@@ -14,30 +16,52 @@ Item {
     property real radius: 0
     // A capsule (or a circle when square): ends of half the shorter side.
     property bool pill: false
-    readonly property real cornerRadius: pill ? Math.min(width, height) / 2
-                                              : Math.min(radius, width / 2, height / 2)
+    // How far the capsule lies inside the frame on every side.
+    property real insetAmount: 0
+    readonly property real cornerRadius: shape.cornerRadius
     default property alias content: holder.data
 
-    SurfaceShadow {
-        id: shadow
+    SurfaceShape {
+        id: shape
 
-        anchors.fill: parent
-        elevation: root.elevation
-        radius: root.cornerRadius
-        dark: Appearance.dark
+        frameWidth: root.width
+        frameHeight: root.height
+        radius: root.radius
+        pill: root.pill
+        insetAmount: root.insetAmount
     }
 
-    Rectangle {
-        anchors.fill: parent
-        radius: root.cornerRadius
-        color: Theme.palette.glassBacking
-        visible: shadow.backed && Appearance.glass
-    }
+    Item {
+        id: body
 
-    Rectangle {
-        anchors.fill: parent
-        radius: root.cornerRadius
-        color: root.fill
+        x: shape.rect.x
+        y: shape.rect.y
+        width: shape.rect.width
+        height: shape.rect.height
+        visible: !shape.empty
+
+        SurfaceShadow {
+            id: shadow
+
+            anchors.fill: parent
+            elevation: root.elevation
+            radius: shape.cornerRadius
+            dark: Appearance.dark
+        }
+
+        Rectangle {
+            objectName: "glassBacking"
+            anchors.fill: parent
+            radius: shape.cornerRadius
+            color: Theme.palette.glassBacking
+            visible: shadow.backed && Appearance.glass
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: shape.cornerRadius
+            color: root.fill
+        }
     }
 
     Item {
@@ -47,8 +71,12 @@ Item {
     }
 
     Rectangle {
-        anchors.fill: parent
-        radius: root.cornerRadius
+        x: body.x
+        y: body.y
+        width: body.width
+        height: body.height
+        visible: body.visible
+        radius: shape.cornerRadius
         color: "transparent"
         border.width: 1
         border.color: root.stroke

@@ -31,11 +31,28 @@ const std::vector<Exhibit> &exhibits()
                 Surface { width: 140; height: 90; radius: Theme.radius.card
                           fill: Theme.palette.elevated; stroke: Theme.palette.border
                           elevation: "floating" }
-                Surface { width: 100; height: 30; pill: true; fill: Theme.palette.fill
-                          stroke: Theme.palette.borderStrong; elevation: "raised"
-                          Text { anchors.centerIn: parent; text: "Пилюля"
-                                 font: Theme.typeface.captionStrong
-                                 color: Theme.palette.textSecondary } }
+                Column { spacing: 12
+                    Surface { width: 100; height: 30; pill: true; fill: Theme.palette.fill
+                              stroke: Theme.palette.borderStrong; elevation: "raised"
+                              Text { anchors.centerIn: parent; text: "Пилюля"
+                                     font: Theme.typeface.captionStrong
+                                     color: Theme.palette.textSecondary } }
+                    Row { spacing: 12
+                        Surface { width: 30; height: 30; pill: true; fill: Theme.palette.accentTint
+                                  stroke: Theme.palette.border }
+                        // The capsule of a 100 by 30 frame inset by 6: 88 by 18.
+                        Surface { width: 100; height: 30; pill: true; insetAmount: 6
+                                  fill: Theme.palette.accentTint; stroke: Theme.palette.accent }
+                        // Nothing left to draw.
+                        Surface { width: 30; height: 30; pill: true; insetAmount: 15
+                                  fill: Theme.palette.danger; stroke: Theme.palette.danger }
+                    }
+                    Surface { width: 100; height: 30; radius: Theme.radius.small
+                              fill: Theme.palette.card; stroke: "transparent"; elevation: "raised"
+                              Text { anchors.centerIn: parent; text: "Без обводки"
+                                     font: Theme.typeface.caption
+                                     color: Theme.palette.textSecondary } }
+                }
             })"},
         {"buttons", R"(
             Column { spacing: 12
