@@ -54,6 +54,37 @@ const std::vector<Exhibit> &exhibits()
                                      color: Theme.palette.textSecondary } }
                 }
             })"},
+        {"materials", R"(
+            Item { width: 4 * 120 + 3 * 16 + 32; height: 112
+                // Stripes behind the materials show what they let through.
+                Row { anchors.fill: parent
+                    Repeater { model: 28
+                        Rectangle { required property int index
+                                    width: 20; height: 112
+                                    color: index % 2 ? Theme.palette.brand
+                                                     : Theme.palette.windowBackground } } }
+                Row { x: 16; y: 16; spacing: 16
+                    Repeater {
+                        model: [["hudWindow", "behindWindow", true],
+                                ["popover", "behindWindow", true],
+                                ["popover", "withinWindow", true],
+                                ["popover", "withinWindow", false]]
+                        VisualEffectBackground {
+                            required property var modelData
+                            width: 120; height: 80
+                            material: modelData[0]; blendingMode: modelData[1]
+                            isAlwaysActive: modelData[2]
+                            Text { anchors.centerIn: parent
+                                   horizontalAlignment: Text.AlignHCenter
+                                   text: parent.material + "\n" + parent.blendingMode
+                                         + (parent.isAlwaysActive ? "" : "\nпо окну")
+                                   font: Theme.typeface.caption
+                                   color: parent.material === "hudWindow"
+                                          ? "#FAFAFA" : Theme.palette.textPrimary }
+                        }
+                    }
+                }
+            })"},
         {"buttons", R"(
             Column { spacing: 12
                 Row { spacing: 12
