@@ -85,6 +85,27 @@ const std::vector<Exhibit> &exhibits()
                     }
                 }
             })"},
+        {"fade", R"(
+            Row { spacing: 24
+                Repeater {
+                    model: [24, 0]
+                    TopFade {
+                        required property real modelData
+                        width: 200; height: 140; fadeHeight: modelData
+                        Column {
+                            Repeater { model: 7
+                                Rectangle { required property int index
+                                            width: 200; height: 20
+                                            color: index % 2 ? Theme.palette.fillStrong
+                                                             : Theme.palette.accentTint
+                                    Text { x: 8; anchors.verticalCenter: parent.verticalCenter
+                                           text: "Строка " + (parent.index + 1)
+                                           font: Theme.typeface.body
+                                           color: Theme.palette.textPrimary } } }
+                        }
+                    }
+                }
+            })"},
         {"buttons", R"(
             Column { spacing: 12
                 Row { spacing: 12

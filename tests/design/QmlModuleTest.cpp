@@ -34,7 +34,8 @@ TEST(QmlModule, EveryFileAndItemLoadsWithoutWarningsInEveryLook)
 {
     QStringList types = moduleQmlTypes();
     ASSERT_GE(types.size(), 10);
-    types << u"BrandMark"_s << u"BrandSign"_s << u"AppIconArtwork"_s << u"SurfaceShadow"_s;
+    types << u"BrandMark"_s << u"BrandSign"_s << u"AppIconArtwork"_s << u"SurfaceShadow"_s
+          << u"TopFadeMask"_s;
     for (const QString &look : {u"light"_s, u"dark"_s, u"glass"_s}) {
         DesignHarness harness;
         harness.setLook(look);
