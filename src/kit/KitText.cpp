@@ -1,14 +1,19 @@
 #include "KitText.h"
 
 #include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QFontMetricsF>
+
+#include <algorithm>
 
 namespace velmorix {
 
 namespace {
 
+// Every space separator (U+0020, U+00A0, U+2003 and the rest of Zs) and the tab; line breaks
+// are kept. All space separators lie in the basic plane, so one code unit is one character.
 bool isSpaceOrTab(QChar c)
 {
-    return c == u' ' || c == u'\t';
+    return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
 } // namespace
@@ -34,6 +39,15 @@ QString KitText::avatarLetter(const QString &name)
 QString KitText::count(qint64 value)
 {
     return QString::number(value);
+}
+
+qreal KitText::figureWidth(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+    return widest;
 }
 
 } // namespace velmorix

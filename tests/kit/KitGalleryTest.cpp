@@ -40,6 +40,7 @@ const std::vector<Exhibit> &exhibits()
                     LetterAvatar { name: "ßeta"; size: 32 }
                     LetterAvatar { name: "   "; size: 32 }
                     LetterAvatar { name: "github"; size: 24 }
+                    LetterAvatar { name: "\u00A0заметки"; size: 32 }
                 }
                 SegmentedTabs { selection: "b"
                     tabs: [{ id: "a", title: "Обзор" },
@@ -157,6 +158,7 @@ QByteArray framed(const Exhibit &exhibit)
 {
     return QByteArray(R"(
         Item {
+            GlassBackdrop { anchors.fill: parent; visible: Appearance.glass }
             Rectangle { anchors.fill: parent
                         color: Appearance.glass ? Theme.palette.contentBackground
                                                 : Theme.palette.windowBackground }
@@ -166,12 +168,12 @@ QByteArray framed(const Exhibit &exhibit)
         })";
 }
 
-TEST(KitGallery, EveryComponentInLightAndDark)
+TEST(KitGallery, EveryComponentInLightDarkAndGlass)
 {
     const QDir folder(QStringLiteral(VELMORIX_GALLERY_DIR));
     ASSERT_TRUE(folder.mkpath(u"."_s));
     for (const Exhibit &exhibit : exhibits()) {
-        for (const QString &look : {u"light"_s, u"dark"_s}) {
+        for (const QString &look : {u"light"_s, u"dark"_s, u"glass"_s}) {
             KitHarness harness;
             harness.setLook(look);
             const WarningRecorder warnings;

@@ -5,8 +5,10 @@
 #include "SidebarPinnedStack.h"
 #include "Theme.h"
 #include "ThemePalette.h"
+#include "ThemeTypeface.h"
 #include "ToneColors.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -50,8 +52,14 @@ TEST(KitText, AvatarLetter)
         {u"👨‍👩‍👧 семья"_s, u"👨‍👩‍👧"_s},
         // An accent that follows its letter stays with it.
         {u"e\u0301clair"_s, u"E\u0301"_s},
+        // Every space separator is trimmed, not only the plain space.
+        {u"\u00A0проект"_s, u"П"_s},
+        {u"\u2003\u00A0\tзаметки\u2003"_s, u"З"_s},
+        {u"\u202F\u3000агент"_s, u"А"_s},
+        {u"\u00A0\u2003\t"_s, u""_s},
         // Line breaks are not trimmed.
         {u"\nимя"_s, u"\n"_s},
+        {u"\u2028имя"_s, u"\u2028"_s},
         // The Turkish dotless rule is not applied: the mapping ignores the locale.
         {u"istanbul"_s, u"I"_s},
     };
@@ -65,6 +73,17 @@ TEST(KitText, CountIsPlainDecimal)
     EXPECT_EQ(KitText::count(12345), u"12345"_s);
     EXPECT_EQ(KitText::count(-7), u"-7"_s);
     EXPECT_EQ(KitText::count(1234567890123), u"1234567890123"_s);
+}
+
+TEST(KitText, FigureWidthHoldsTheWidestDigit)
+{
+    // Inter's figures are proportional: at 12 px a "1" is much narrower than a "0".
+    const QFont caption = ThemeTypeface::system(12);
+    const QFontMetricsF metrics(caption);
+    ASSERT_LT(metrics.horizontalAdvance(u'1'), metrics.horizontalAdvance(u'0') - 1);
+    const qreal cell = KitText::figureWidth(caption);
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        EXPECT_GE(cell, metrics.horizontalAdvance(QChar(digit))) << char(digit);
 }
 
 TEST(SidebarPinnedStack, SharesTheBudget)

@@ -1,4 +1,6 @@
 #include "KitHarness.h"
+#include "KitText.h"
+#include "ThemeTypeface.h"
 
 #include <QtQuick/QQuickItem>
 
@@ -90,6 +92,40 @@ TEST(SidebarLayout, RowsIndentsAndNotes)
     EXPECT_EQ(xIn(*nestedRow, *root) + nestedRow->width(), 240);
     EXPECT_EQ(xIn(*findItem(*root, "noteText"), *root), 58);
     EXPECT_EQ(findItem(*root, "note")->height(), 28);
+}
+
+TEST(SidebarLayout, CountDigitsTakeEqualWidths)
+{
+    KitHarness harness;
+    auto object = harness.create(R"(
+        Column {
+            SidebarCount { objectName: "ones"; value: 111 }
+            SidebarCount { objectName: "eights"; value: 888 }
+            SidebarCount { objectName: "mixed"; value: 190 }
+            SidebarCount { objectName: "zero"; value: 0 }
+            SidebarCount { objectName: "minusOne"; value: -1 }
+            SidebarCount { objectName: "minusEight"; value: -8 }
+            SidebarGroupLabel { objectName: "label"; title: "Сегодня"; count: 111 }
+        })");
+    auto *root = qobject_cast<QQuickItem *>(object.get());
+    ASSERT_NE(root, nullptr);
+    harness.show(*root, QSize(240, 200));
+    const auto width = [&](const char *name) { return findItem(*root, name)->implicitWidth(); };
+    const qreal cell = KitText::figureWidth(ThemeTypeface::system(12));
+    EXPECT_DOUBLE_EQ(width("ones"), 3 * cell);
+    EXPECT_DOUBLE_EQ(width("eights"), 3 * cell);
+    EXPECT_DOUBLE_EQ(width("mixed"), 3 * cell);
+    EXPECT_DOUBLE_EQ(width("zero"), cell);
+    EXPECT_DOUBLE_EQ(width("minusOne"), width("minusEight"));
+    EXPECT_GT(width("minusOne"), cell);
+    EXPECT_EQ(findItem(*root, "ones")->property("text").toString(), u"111"_s);
+
+    // The group label's count is the same count.
+    const QList<QQuickItem *> labelRow = findItem(*root, "label")->childItems();
+    ASSERT_EQ(labelRow.size(), 1);
+    const QList<QQuickItem *> labelParts = labelRow.first()->childItems();
+    ASSERT_EQ(labelParts.size(), 2);
+    EXPECT_DOUBLE_EQ(labelParts[1]->implicitWidth(), 3 * cell);
 }
 
 TEST(SidebarLayout, SectionSidebarFlagIsHandedDown)
