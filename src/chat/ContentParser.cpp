@@ -667,7 +667,7 @@ std::optional<qsizetype> ContentParser::linkTextStart(qsizetype m) const
 }
 
 std::optional<std::pair<ContentParser::Range, ContentFile>>
-ContentParser::parseFileLink(qsizetype m) const
+ContentParser::parseFileLink(qsizetype m, Range &scan) const
 {
     const std::optional<qsizetype> b = linkTextStart(m);
     if (!b)
@@ -688,13 +688,20 @@ ContentParser::parseFileLink(qsizetype m) const
     if (m_bytes[q] == ')') {
         linkEnd = q + 1;
     } else if (m_bytes[q] == '/') {
-        qsizetype nameEnd = q + 1;
-        while (nameEnd < m_bytes.size() && m_bytes[nameEnd] != ')' && m_bytes[nameEnd] != '\n')
+        // The name is looked at up to its longest length and the byte after it, no further: a
+        // name that never ends costs no more than one that does.
+        const qsizetype nameStart = q + 1;
+        const qsizetype limit = std::min(m_bytes.size(), nameStart + pathNameLimit + 1);
+        qsizetype nameEnd = nameStart;
+        if (nameStart >= scan.start && nameStart < scan.end)
+            nameEnd = std::min(scan.end, limit);
+        while (nameEnd < limit && m_bytes[nameEnd] != ')' && m_bytes[nameEnd] != '\n')
             ++nameEnd;
-        if (nameEnd == q + 1 || nameEnd >= m_bytes.size() || m_bytes[nameEnd] != ')' ||
-            nameEnd - (q + 1) > pathNameLimit)
+        scan = {nameStart, nameEnd};
+        if (nameEnd == nameStart || nameEnd == limit || m_bytes[nameEnd] != ')')
             return std::nullopt;
-        pathName = FileLinks::percentDecoded(QByteArrayView(m_bytes).sliced(q + 1, nameEnd - q - 1))
+        pathName = FileLinks::percentDecoded(
+                       QByteArrayView(m_bytes).sliced(nameStart, nameEnd - nameStart))
                        .value_or(QString());
         linkEnd = nameEnd + 1;
     } else {
@@ -738,13 +745,14 @@ qsizetype ContentParser::downloadLabelLength(qsizetype start, qsizetype lower) c
 void ContentParser::extractFileLinks()
 {
     std::vector<Range> ranges;
+    Range nameScan;
     for (qsizetype position = 0;;) {
         const qsizetype m = find(fileLinkStart, position);
         if (m < 0)
             break;
         m_report.linkSeen = true;
         position = m + fileLinkStart.size();
-        const auto link = parseFileLink(m);
+        const auto link = parseFileLink(m, nameScan);
         if (!link)
             continue;
         const qsizetype prevEnd = ranges.empty() ? 0 : ranges.back().end;

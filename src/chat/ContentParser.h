@@ -128,7 +128,9 @@ private:
     void extractAttachments();
     void addAttachment(Range attributes);
     void extractFileLinks();
-    std::optional<std::pair<Range, ContentFile>> parseFileLink(qsizetype m) const;
+    // `scan` holds bytes known to hold neither ")" nor a line feed, from the link before: names
+    // of links close together are then not read again.
+    std::optional<std::pair<Range, ContentFile>> parseFileLink(qsizetype m, Range &scan) const;
     qsizetype downloadLabelLength(qsizetype start, qsizetype lower) const;
     void removeDownloadLabelLines();
     void trimStreamingTail();

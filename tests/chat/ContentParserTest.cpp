@@ -200,6 +200,57 @@ TEST(ContentParserTest, FileLinks)
     }
 }
 
+// A link's text is sought back over at most 1023 bytes and its path name read over at most 1024:
+// at the bound the link is taken, one byte over it stays text, in both modes.
+TEST(ContentParserTest, LinkTextAndPathNameBounds)
+{
+    const QString target = u"](/api/v1/files/ab/content"_s;
+    const QString text1023 = QString(511, u'я') + u"x"_s;
+    const QString name1024(1024, u'n');
+    const QString deadName = u"[a"_s + target + u"/"_s + QString(1000, u'n');
+    struct Case
+    {
+        const char *what;
+        QString text;
+        std::vector<ContentFile> files;
+        QString visible;
+    };
+    const Case cases[] = {
+        {"link text of 1023 bytes",
+         u"["_s + text1023 + target + u")"_s,
+         {ContentFile(u"ab"_s, text1023)},
+         u""_s},
+        {"link text of 1024 bytes",
+         u"[y"_s + text1023 + target + u")"_s,
+         {},
+         u"[y"_s + text1023 + target + u")"_s},
+        {"path name of 1024 bytes",
+         u"[a"_s + target + u"/"_s + name1024 + u")"_s,
+         {ContentFile(u"ab"_s, name1024)},
+         u""_s},
+        {"path name of 1025 bytes",
+         u"[a"_s + target + u"/n"_s + name1024 + u")"_s,
+         {},
+         u"[a"_s + target + u"/n"_s + name1024 + u")"_s},
+        {"path name that never ends",
+         u"[a"_s + target + u"/n"_s + name1024 + u" и всё"_s,
+         {},
+         u"[a"_s + target + u"/n"_s + name1024 + u" и всё"_s},
+        // The first name runs on past its bound; the link inside it still closes in time.
+        {"link inside a name past its bound",
+         deadName + u"[b](/api/v1/files/cd/content/y) конец"_s,
+         {ContentFile(u"cd"_s, u"y"_s)},
+         deadName + u" конец"_s},
+    };
+    for (const Case &c : cases) {
+        for (const bool isStreaming : {false, true}) {
+            const MessageContent content = MessageContent::parsing(c.text, isStreaming);
+            EXPECT_EQ(content.files, c.files) << c.what << (isStreaming ? ", streaming" : "");
+            EXPECT_EQ(content.text, c.visible) << c.what << (isStreaming ? ", streaming" : "");
+        }
+    }
+}
+
 TEST(ContentParserTest, MediaFences)
 {
     const MessageContent image = stored(u"a\n```image\n{\"file_id\": \"f1\"}\n```\nb"_s);

@@ -247,6 +247,41 @@ TEST(ContentStreamTest, FileNameWithBlanksIsTakenWhenItCloses)
     }
 }
 
+// Links at the bounds of their text and path name, streamed in pieces of several sizes: the
+// stream takes the link at the bound and leaves the one just over it, as the whole parse does.
+TEST(ContentStreamTest, LinksAtTheirBoundsStreamAsTheWholeParse)
+{
+    const QByteArray target = "](/api/v1/files/ab/content";
+    QByteArray text1023;
+    for (int i = 0; i < 511; ++i)
+        text1023 += "я";
+    text1023 += "x";
+    const QByteArray name1024(1024, 'n');
+    const struct
+    {
+        QByteArray text;
+        std::size_t files;
+    } cases[] = {
+        {"Вот. [" + text1023 + target + ") и дальше.", 1},
+        {"Вот. [y" + text1023 + target + ") и дальше.", 0},
+        {"Вот. [a" + target + "/" + name1024 + ") и дальше.", 1},
+        {"Вот. [a" + target + "/n" + name1024 + ") и дальше.", 0},
+        {"Вот. [a" + target + "/n" + name1024 + " и всё. [b" + target + "/x y) конец.", 1},
+    };
+    for (const auto &c : cases) {
+        for (const qsizetype piece : {1, 7, 64}) {
+            ContentStream stream;
+            for (qsizetype at = 0; at < c.text.size(); at += piece) {
+                const qsizetype next = std::min(c.text.size(), at + piece);
+                stream.appendUtf8(QByteArrayView(c.text).sliced(at, next - at));
+                ASSERT_EQ(stream.content(), parseBytes(c.text.first(next), true))
+                    << "after " << next << " bytes in pieces of " << piece;
+            }
+            EXPECT_EQ(stream.content().files.size(), c.files) << c.text.first(60).toStdString();
+        }
+    }
+}
+
 // The stream decodes the pieces it shows straight into its text, as QString::fromUtf8 would,
 // but a byte order mark that a piece starts with is a character of the text.
 TEST(ContentStreamTest, DecodesPiecesAsFromUtf8)
