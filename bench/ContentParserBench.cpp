@@ -1,11 +1,11 @@
-#include "ContentParser.h"
-#include "ContentStream.h"
+#include "chat/ContentParser.h"
+#include "chat/ContentStream.h"
 
 #include <QtCore/QByteArray>
 
 #include <benchmark/benchmark.h>
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 QByteArray block(const char *name, const QByteArray &json)
@@ -81,4 +81,4 @@ void BM_ContentParseStreamed(benchmark::State &state)
 BENCHMARK(BM_ContentParseStreamed)->Unit(benchmark::kMillisecond);
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

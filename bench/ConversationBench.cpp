@@ -1,12 +1,12 @@
-#include "AsyncStream.h"
-#include "ChatsServicing.h"
-#include "ConversationModel.h"
-#include "CurrentTurn.h"
-#include "MessageContent.h"
-#include "Sleep.h"
-#include "TurnEvent.h"
-#include "TurnFrame.h"
-#include "TurnServicing.h"
+#include "chat/ChatsServicing.h"
+#include "chat/ConversationModel.h"
+#include "chat/CurrentTurn.h"
+#include "chat/MessageContent.h"
+#include "chat/TurnEvent.h"
+#include "chat/TurnFrame.h"
+#include "chat/TurnServicing.h"
+#include "core/AsyncStream.h"
+#include "core/Sleep.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QCoreApplication>
@@ -25,7 +25,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 const QString benchChatID = u"c1"_s;
@@ -312,4 +312,4 @@ BENCHMARK(BM_ConversationStreamLastTenth)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,4 +1,4 @@
-#include "MarkdownParser.h"
+#include "chat/MarkdownParser.h"
 
 #include <QtCore/QString>
 
@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 // Assistant replies as they come: headings, paragraphs in Russian and English with inline
@@ -129,4 +129,4 @@ void BM_MarkdownMd4cNestedQuotes(benchmark::State &state)
 BENCHMARK(BM_MarkdownMd4cNestedQuotes);
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,5 +1,5 @@
-#include "ContentParser.h"
-#include "ContentStream.h"
+#include "chat/ContentParser.h"
+#include "chat/ContentStream.h"
 
 #include <QtCore/QByteArray>
 
@@ -11,7 +11,7 @@
 // never crash or hang, and the incremental path must always agree with a whole parse.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    using namespace velmorix;
+    using namespace velmorix::chat;
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
     (void)ContentParser(text, false).parse();
     const MessageContent whole = ContentParser(text, true).parse();

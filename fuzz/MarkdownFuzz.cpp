@@ -1,4 +1,4 @@
-#include "MarkdownParser.h"
+#include "chat/MarkdownParser.h"
 
 #include <QtCore/QString>
 
@@ -10,7 +10,7 @@
 
 // Any bytes as Markdown, read as UTF-8 and as raw UTF-16: the parser must never crash or hang,
 // must consume at least one line per block, and must keep the tree's invariants.
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 void require(bool condition)
@@ -62,11 +62,11 @@ void parseAndCheck(const QString &text)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    using velmorix::parseAndCheck;
+    using velmorix::chat::parseAndCheck;
     // As UTF-8 text, and as raw UTF-16 code units (lone surrogates, any character at all).
     parseAndCheck(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
     std::u16string units(size / 2, u'\0');

@@ -1,5 +1,5 @@
-#include "ServerError.h"
-#include "ServerSentEventParser.h"
+#include "core/ServerError.h"
+#include "core/ServerSentEventParser.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

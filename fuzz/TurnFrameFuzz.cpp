@@ -1,6 +1,6 @@
-#include "CurrentTurn.h"
-#include "JSONValue.h"
-#include "TurnFrame.h"
+#include "chat/CurrentTurn.h"
+#include "chat/TurnFrame.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QString>
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 using namespace velmorix;
+using namespace velmorix::chat;
 
 // Any bytes as the data of one server-sent event, and as a current-turn reply: decoding must
 // never crash, hang or throw, whatever arrives or wherever the data was cut.

@@ -1,12 +1,12 @@
-#include "AskService.h"
+#include "app/AskService.h"
 
-#include "InstanceMessage.h"
-#include "LaunchArguments.h"
+#include "app/InstanceMessage.h"
+#include "app/LaunchArguments.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-namespace velmorix {
+namespace velmorix::app {
 
 AskService::AskService(Handler handler) : m_handler(std::move(handler)) {}
 
@@ -44,4 +44,4 @@ QList<QUrl> AskService::fileURLs(const QStringList &paths)
     return files;
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

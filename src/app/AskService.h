@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::app {
 
 struct InstanceMessage;
 
@@ -56,4 +56,4 @@ private:
     Handler m_handler;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,4 +1,4 @@
-#include "BusNameOwner.h"
+#include "app/BusNameOwner.h"
 
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
@@ -6,7 +6,7 @@
 #include <QtDBus/QDBusReply>
 #include <QtDBus/QDBusServiceWatcher>
 
-namespace velmorix {
+namespace velmorix::app {
 
 BusNameOwner::BusNameOwner(const QDBusConnection &bus, QString name, QObject *parent)
     : QObject(parent), m_name(std::move(name))
@@ -28,4 +28,4 @@ bool BusNameOwner::sent(const QDBusMessage &message) const
     return !m_owner.isEmpty() && message.service() == m_owner;
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -6,7 +6,7 @@
 class QDBusConnection;
 class QDBusMessage;
 
-namespace velmorix {
+namespace velmorix::app {
 
 // Follows which connection owns a well-known bus name, so that a signal can be taken only from
 // the service itself: any process on the bus may emit a signal under any path and interface,
@@ -27,4 +27,4 @@ private:
     QString m_owner;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

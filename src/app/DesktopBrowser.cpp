@@ -1,11 +1,11 @@
-#include "DesktopBrowser.h"
+#include "app/DesktopBrowser.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 
-namespace velmorix {
+namespace velmorix::app {
 
 bool DesktopBrowser::open(const QUrl &url)
 {
@@ -16,4 +16,4 @@ bool DesktopBrowser::open(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ExternalBrowser.h"
+#include "app/ExternalBrowser.h"
 
-namespace velmorix {
+namespace velmorix::app {
 
 // The desktop's default browser, as the desktop's URL handler (xdg-open or the portal) picks it.
 class DesktopBrowser final : public ExternalBrowser
@@ -11,4 +11,4 @@ public:
     bool open(const QUrl &url) override;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

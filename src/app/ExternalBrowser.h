@@ -2,7 +2,7 @@
 
 class QUrl;
 
-namespace velmorix {
+namespace velmorix::app {
 
 // The user's own web browser, where sign-in pages open with the browser's cookies and saved
 // sign-ins.
@@ -15,4 +15,4 @@ public:
     virtual bool open(const QUrl &url) = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace velmorix {
+namespace velmorix::app {
 
 // A key combination registered with the desktop for the whole session: it works while other
 // programs are in front. Registered keys stay in force until the process ends.
@@ -28,4 +28,4 @@ struct GlobalHotKey
     friend bool operator==(const GlobalHotKey &, const GlobalHotKey &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

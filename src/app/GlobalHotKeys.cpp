@@ -1,12 +1,12 @@
-#include "GlobalHotKeys.h"
+#include "app/GlobalHotKeys.h"
 
-#include "HotKeyBackend.h"
+#include "app/HotKeyBackend.h"
 
 #include <QtCore/QPointer>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 
 GlobalHotKeys::GlobalHotKeys(std::unique_ptr<HotKeyBackend> backend, QObject *parent)
     : QObject(parent), m_backend(std::move(backend))
@@ -48,4 +48,4 @@ void GlobalHotKeys::fire(std::uint32_t identifier) const
     action();
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlobalHotKey.h"
+#include "app/GlobalHotKey.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <variant>
 
-namespace velmorix {
+namespace velmorix::app {
 
 class HotKeyBackend;
 
@@ -42,4 +42,4 @@ private:
     std::unordered_map<std::uint32_t, Action> m_actions;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GlobalHotKey.h"
-#include "KeyCombination.h"
+#include "app/GlobalHotKey.h"
+#include "app/KeyCombination.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
@@ -11,7 +11,7 @@
 
 class QDBusConnection;
 
-namespace velmorix {
+namespace velmorix::app {
 
 // The desktop's facility for global shortcuts.
 class HotKeyBackend : public QObject
@@ -36,4 +36,4 @@ Q_SIGNALS:
     void pressed(quint32 identifier);
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,11 +1,11 @@
-#include "HotKeyBackend.h"
-#include "PortalHotKeyBackend.h"
-#include "X11HotKeyBackend.h"
+#include "app/HotKeyBackend.h"
+#include "app/PortalHotKeyBackend.h"
+#include "app/X11HotKeyBackend.h"
 
 #include <QtCore/QByteArray>
 #include <QtDBus/QDBusConnection>
 
-namespace velmorix {
+namespace velmorix::app {
 
 namespace {
 
@@ -43,4 +43,4 @@ QCoro::Task<std::unique_ptr<HotKeyBackend>> HotKeyBackend::forSession(QDBusConne
     co_return std::make_unique<UnavailableHotKeyBackend>();
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

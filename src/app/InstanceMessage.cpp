@@ -1,10 +1,10 @@
-#include "InstanceMessage.h"
+#include "app/InstanceMessage.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 
 QByteArray InstanceMessage::encode() const
 {
@@ -38,4 +38,4 @@ std::optional<InstanceMessage> InstanceMessage::decode(QByteArrayView bytes)
     return message;
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::app {
 
 // What a second start of the program hands to the running one: a kind of request and its
 // strings (file paths, a text, a sign-in callback address). Travels as JSON, so no value can
@@ -24,4 +24,4 @@ struct InstanceMessage
     friend bool operator==(const InstanceMessage &, const InstanceMessage &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

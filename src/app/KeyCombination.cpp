@@ -1,4 +1,4 @@
-#include "KeyCombination.h"
+#include "app/KeyCombination.h"
 
 #include <QtCore/QStringList>
 
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 
 namespace {
 
@@ -79,4 +79,4 @@ QString KeyCombination::trigger() const
     return parts.join(u'+');
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::app {
 
 // A global key as the desktop knows it: an X keysym and its modifiers. The program names its
 // keys as on a Mac keyboard (virtual key code and modifier mask); Option is Alt here and
@@ -38,4 +38,4 @@ struct KeyCombination
     friend bool operator==(const KeyCombination &, const KeyCombination &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

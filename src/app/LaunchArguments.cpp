@@ -1,14 +1,14 @@
-#include "LaunchArguments.h"
+#include "app/LaunchArguments.h"
 
-#include "OAuthClient.h"
-#include "ServerSettings.h"
+#include "core/OAuthClient.h"
+#include "core/ServerSettings.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QUrl>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 
 std::variant<InstanceMessage, LaunchArguments::Error>
 LaunchArguments::parse(const QStringList &arguments, const QString &workingFolder)
@@ -65,4 +65,4 @@ LaunchArguments::parse(const QStringList &arguments, const QString &workingFolde
     return command.value_or(InstanceMessage{activate.toString(), {}});
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "InstanceMessage.h"
+#include "app/InstanceMessage.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <variant>
 
-namespace velmorix {
+namespace velmorix::app {
 
 // The command line as a request to the running program. Besides the plain start:
 //   [--ask] FILE...        hand local files to the quick input (the desktop's "Open with")
@@ -38,4 +38,4 @@ public:
                                                       const QString &workingFolder);
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

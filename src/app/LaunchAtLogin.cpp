@@ -1,4 +1,4 @@
-#include "LaunchAtLogin.h"
+#include "app/LaunchAtLogin.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 
 namespace {
 
@@ -118,4 +118,4 @@ QString LaunchAtLogin::execArgument(const QString &program)
     return quote ? u'"' + argument + u'"' : argument;
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-namespace velmorix {
+namespace velmorix::app {
 
 // Whether the program starts when the user logs in: its XDG autostart entry,
 // $XDG_CONFIG_HOME/autostart/<entry name>.desktop.
@@ -39,4 +39,4 @@ private:
     QString m_program;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,7 +1,7 @@
-#include "PortalHotKeyBackend.h"
+#include "app/PortalHotKeyBackend.h"
 
-#include "AwaitSignal.h"
-#include "BusNameOwner.h"
+#include "app/BusNameOwner.h"
+#include "core/AwaitSignal.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -17,7 +17,7 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 const QString portalService = u"org.freedesktop.portal.Desktop"_s;
@@ -91,11 +91,11 @@ private:
 };
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app
 
-Q_DECLARE_METATYPE(velmorix::PortalShortcut)
+Q_DECLARE_METATYPE(velmorix::app::PortalShortcut)
 
-namespace velmorix {
+namespace velmorix::app {
 
 QCoro::Task<std::unique_ptr<PortalHotKeyBackend>> PortalHotKeyBackend::connect(QDBusConnection bus)
 {
@@ -295,6 +295,6 @@ void PortalHotKeyBackend::activated(const QDBusObjectPath &session, const QStrin
     }
 }
 
-} // namespace velmorix
+} // namespace velmorix::app
 
 #include "PortalHotKeyBackend.moc"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HotKeyBackend.h"
-#include "TaskHandle.h"
+#include "app/HotKeyBackend.h"
+#include "core/TaskHandle.h"
 
 #include <QtCore/QString>
 #include <QtDBus/QDBusConnection>
@@ -13,7 +13,7 @@
 
 class QDBusMessage;
 
-namespace velmorix {
+namespace velmorix::app {
 
 class BusNameOwner;
 
@@ -71,4 +71,4 @@ private:
     TaskHandle m_binding;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

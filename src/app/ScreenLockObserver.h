@@ -12,7 +12,7 @@
 class QDBusConnection;
 class QDBusMessage;
 
-namespace velmorix {
+namespace velmorix::app {
 
 class BusNameOwner;
 
@@ -59,4 +59,4 @@ private:
     BusNameOwner *m_owner = nullptr;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

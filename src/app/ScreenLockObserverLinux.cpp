@@ -1,5 +1,5 @@
-#include "BusNameOwner.h"
-#include "ScreenLockObserver.h"
+#include "app/BusNameOwner.h"
+#include "app/ScreenLockObserver.h"
 
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 
 namespace {
 
@@ -167,4 +167,4 @@ void ScreenLockObserver::report(bool locked)
     m_onChange(locked);
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,7 +1,7 @@
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
-#include "AwaitSignal.h"
-#include "Sleep.h"
+#include "core/AwaitSignal.h"
+#include "core/Sleep.h"
 
 #include <QCoro/QCoroLocalSocket>
 #include <QtCore/QDir>
@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace velmorix {
+namespace velmorix::app {
 
 namespace {
 
@@ -184,4 +184,4 @@ QCoro::Task<bool> SingleInstance::send(QString name, InstanceMessage message)
     co_return false;
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

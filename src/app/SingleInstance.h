@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstanceMessage.h"
+#include "app/InstanceMessage.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
@@ -12,7 +12,7 @@ class QLocalServer;
 class QLocalSocket;
 class QLockFile;
 
-namespace velmorix {
+namespace velmorix::app {
 
 // Keeps one running copy of the program per user: the first start holds a lock file and listens
 // on a local socket in the user's runtime folder (reachable by this user only); a later start
@@ -48,7 +48,7 @@ public:
     static QCoro::Task<bool> send(QString name, InstanceMessage message);
 
 Q_SIGNALS:
-    void messageReceived(const velmorix::InstanceMessage &message);
+    void messageReceived(const velmorix::app::InstanceMessage &message);
 
 private:
     void acceptConnections();
@@ -60,4 +60,4 @@ private:
     QLocalServer *m_server = nullptr;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

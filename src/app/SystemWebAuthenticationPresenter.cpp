@@ -1,11 +1,11 @@
-#include "SystemWebAuthenticationPresenter.h"
+#include "app/SystemWebAuthenticationPresenter.h"
 
-#include "CancellationError.h"
-#include "ExternalBrowser.h"
-#include "InstanceMessage.h"
-#include "LaunchArguments.h"
-#include "SignInError.h"
-#include "Suspension.h"
+#include "app/ExternalBrowser.h"
+#include "app/InstanceMessage.h"
+#include "app/LaunchArguments.h"
+#include "core/CancellationError.h"
+#include "core/SignInError.h"
+#include "core/Suspension.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-namespace velmorix {
+namespace velmorix::app {
 
 // Lives in the frame of the waiting authenticate() call.
 struct SystemWebAuthenticationPresenter::Waiter
@@ -90,4 +90,4 @@ bool SystemWebAuthenticationPresenter::receive(const InstanceMessage &message)
     return deliverCallback(QUrl(message.arguments.first(), QUrl::StrictMode));
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "WebAuthenticationPresenting.h"
+#include "core/WebAuthenticationPresenting.h"
 
 #include <QtCore/QObject>
 
 #include <memory>
 
-namespace velmorix {
+namespace velmorix::app {
 
 class ExternalBrowser;
 struct InstanceMessage;
@@ -38,7 +38,7 @@ public:
 
 public Q_SLOTS:
     // A message of a later start: only the sign-in callback kind is taken.
-    bool receive(const velmorix::InstanceMessage &message);
+    bool receive(const velmorix::app::InstanceMessage &message);
 
 private:
     struct Waiter;
@@ -47,4 +47,4 @@ private:
     Waiter *m_waiter = nullptr;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,4 +1,4 @@
-#include "X11HotKeyBackend.h"
+#include "app/X11HotKeyBackend.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSocketNotifier>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-namespace velmorix {
+namespace velmorix::app {
 
 namespace {
 
@@ -248,4 +248,4 @@ void X11HotKeyBackend::readEvents()
     }
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "HotKeyBackend.h"
+#include "app/HotKeyBackend.h"
 
 #include <QtCore/QByteArray>
 
 #include <memory>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::app {
 
 // Global keys as passive key grabs on the root window of an X11 display, over a connection of
 // its own (independent of how the windows are drawn). Each key is grabbed with every
@@ -36,4 +36,4 @@ private:
     std::vector<Grab> m_grabs;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

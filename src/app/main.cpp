@@ -1,13 +1,13 @@
-#include "AskService.h"
-#include "LaunchArguments.h"
-#include "SingleInstance.h"
+#include "app/AskService.h"
+#include "app/LaunchArguments.h"
+#include "app/SingleInstance.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QTextStream>
 
 using namespace Qt::StringLiterals;
-using namespace velmorix;
+using namespace velmorix::app;
 
 int main(int argc, char *argv[])
 {

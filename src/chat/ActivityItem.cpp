@@ -1,12 +1,12 @@
-#include "ActivityItem.h"
+#include "chat/ActivityItem.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -221,4 +221,4 @@ void upsertActivity(std::vector<ActivityItem> &feed, ActivityItem item)
         feed.push_back(std::move(item));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

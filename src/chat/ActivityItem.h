@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Instant.h"
-#include "WireEnum.h"
+#include "chat/Instant.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 
@@ -10,8 +10,10 @@
 #include <vector>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // One entry of a turn's activity feed: what the assistant is doing, as the server reports it.
 // Text fields hold something besides whitespace whenever present.
@@ -246,4 +248,4 @@ struct WireNames<ActivityItem::ChainStage::Status>
         u"pending", u"running", u"done", u"done_without_skill", u"error", u"skipped", u"cancelled"};
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,10 +1,10 @@
-#include "AgentCard.h"
+#include "chat/AgentCard.h"
 
-#include "AgentUpdate.h"
+#include "chat/AgentUpdate.h"
 
 #include <algorithm>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -91,4 +91,4 @@ void finishActive(std::vector<AgentCard> &cards, AgentCard::Status finalStatus,
     }
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

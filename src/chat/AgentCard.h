@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Instant.h"
-#include "ToolAction.h"
-#include "WireEnum.h"
+#include "chat/Instant.h"
+#include "chat/ToolAction.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 struct AgentUpdate;
 
@@ -75,4 +75,4 @@ void merge(std::vector<AgentCard> &cards, const std::vector<AgentUpdate> &update
 void finishActive(std::vector<AgentCard> &cards, AgentCard::Status finalStatus,
                   bool keepingAwaiting);
 
-} // namespace velmorix
+} // namespace velmorix::chat

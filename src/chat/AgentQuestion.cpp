@@ -1,11 +1,11 @@
-#include "AgentQuestion.h"
+#include "chat/AgentQuestion.h"
 
 #include <algorithm>
 #include <iterator>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -141,4 +141,4 @@ std::optional<AgentQuestion> AgentQuestion::fromJSON(const JSONValue &json)
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

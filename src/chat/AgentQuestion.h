@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JSONValue.h"
-#include "WireEnum.h"
+#include "chat/WireEnum.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // A question that pauses a turn until the user answers; the answering turn names interruptID.
 struct AgentQuestion
@@ -74,4 +74,4 @@ struct WireNames<AgentQuestion::Kind>
                                                               u"plan_approval", u"clarification"};
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

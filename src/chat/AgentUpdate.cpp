@@ -1,8 +1,8 @@
-#include "AgentUpdate.h"
+#include "chat/AgentUpdate.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<AgentUpdate> AgentUpdate::fromJSON(const JSONValue &json)
 {
@@ -26,4 +26,4 @@ std::optional<AgentUpdate> AgentUpdate::fromJSON(const JSONValue &json)
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgentCard.h"
+#include "chat/AgentCard.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -9,8 +9,10 @@
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // A partial record of a sub-agent as the stream sends it. An absent part leaves the card's value
 // alone: an update never clears anything.
@@ -36,4 +38,4 @@ struct AgentUpdate
     friend bool operator==(const AgentUpdate &, const AgentUpdate &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Replaces the rows of a list model held in `rows` by `incoming` without a reset: the leading
 // rows whose ids are unchanged stay and are signalled only where their value differs, the rest
@@ -44,4 +44,4 @@ bool assignRowsById(Model &model, std::vector<Row> &rows, std::vector<Row> incom
     return changed;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "APIError.h"
-#include "JSONValue.h"
-#include "ServerAddress.h"
+#include "core/APIError.h"
+#include "core/JSONValue.h"
+#include "core/ServerAddress.h"
 
 #include <QtCore/QString>
 
@@ -12,7 +12,7 @@
 
 // How the chat library's services read their replies; shared by the services only.
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // A bare JSON array of records in the server's order, elements that give no record left out.
 // Any other reply, an object that wraps an array included, is malformed.
@@ -47,4 +47,4 @@ inline std::vector<QueryItem> pageQuery(int page)
     return {{QStringLiteral("page"), QString::number(std::max(page, 1))}};
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

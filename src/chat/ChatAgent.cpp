@@ -1,8 +1,8 @@
-#include "ChatAgent.h"
+#include "chat/ChatAgent.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<ChatAgent> ChatAgent::fromJSON(const JSONValue &json)
 {
@@ -25,4 +25,4 @@ std::optional<ChatAgent> ChatAgent::fromJSON(const JSONValue &json)
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

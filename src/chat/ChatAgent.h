@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WireEnum.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -9,8 +9,10 @@
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // An agent as the chat catalogue lists it.
 struct ChatAgent
@@ -48,4 +50,4 @@ struct WireNames<ChatAgent::Scope>
     static constexpr std::array<std::u16string_view, 3> names{u"mine", u"shared", u"system"};
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

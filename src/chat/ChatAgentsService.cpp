@@ -1,7 +1,7 @@
-#include "ChatAgentsService.h"
+#include "chat/ChatAgentsService.h"
 
-#include "CatalogueReplies.h"
-#include "ChatServiceError.h"
+#include "chat/CatalogueReplies.h"
+#include "chat/ChatServiceError.h"
 
 using namespace Qt::StringLiterals;
 

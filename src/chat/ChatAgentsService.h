@@ -1,7 +1,7 @@
 #pragma once
 
-#include "APIClient.h"
-#include "ChatAgentsServicing.h"
+#include "chat/ChatAgentsServicing.h"
+#include "core/APIClient.h"
 
 namespace velmorix::chat {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChatAgent.h"
-#include "ChatInfo.h"
+#include "chat/ChatAgent.h"
+#include "chat/ChatInfo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>

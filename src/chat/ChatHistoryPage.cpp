@@ -1,8 +1,8 @@
-#include "ChatHistoryPage.h"
+#include "chat/ChatHistoryPage.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<ChatHistoryPage> ChatHistoryPage::fromJSON(const JSONValue &json)
 {
@@ -27,4 +27,4 @@ std::optional<ChatHistoryPage> ChatHistoryPage::fromJSON(const JSONValue &json)
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

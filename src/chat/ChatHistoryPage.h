@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChatInfo.h"
-#include "StoredMessage.h"
+#include "chat/ChatInfo.h"
+#include "chat/StoredMessage.h"
 
 #include <QtCore/QString>
 
@@ -9,8 +9,10 @@
 #include <vector>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // One page of a chat's stored history, newest end first fetched, older pages by cursor.
 struct ChatHistoryPage
@@ -30,4 +32,4 @@ struct ChatHistoryPage
     friend bool operator==(const ChatHistoryPage &, const ChatHistoryPage &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "ChatInfo.h"
+#include "chat/ChatInfo.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<ChatInfo> ChatInfo::fromJSON(const JSONValue &json)
 {
@@ -27,4 +27,4 @@ std::optional<ChatInfo> ChatInfo::fromJSON(const JSONValue &json)
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "ChatStatus.h"
-#include "Instant.h"
+#include "chat/ChatStatus.h"
+#include "chat/Instant.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // One chat of the catalogue.
 struct ChatInfo
@@ -40,4 +42,4 @@ struct ChatInfo
     friend bool operator==(const ChatInfo &, const ChatInfo &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

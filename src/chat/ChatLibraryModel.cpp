@@ -1,17 +1,17 @@
-#include "ChatLibraryModel.h"
+#include "chat/ChatLibraryModel.h"
 
-#include "APIClient.h"
-#include "AccessTokenError.h"
-#include "AccountService.h"
-#include "CancellationError.h"
-#include "ChatAgentsService.h"
-#include "ChatsService.h"
-#include "KeptError.h"
-#include "MaskingSettings.h"
-#include "ModelPreferenceStoring.h"
-#include "ModelsService.h"
-#include "ProjectsService.h"
-#include "WorkspacesService.h"
+#include "chat/ChatAgentsService.h"
+#include "chat/ChatsService.h"
+#include "chat/ModelPreferenceStoring.h"
+#include "chat/ModelsService.h"
+#include "chat/ProjectsService.h"
+#include "chat/WorkspacesService.h"
+#include "core/APIClient.h"
+#include "core/AccessTokenError.h"
+#include "core/AccountService.h"
+#include "core/CancellationError.h"
+#include "core/KeptError.h"
+#include "core/MaskingSettings.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QUuid>
@@ -22,7 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -89,7 +89,7 @@ ChatLibraryModel::Services ChatLibraryModel::Services::live(const APIClient &api
     return Services{
         .chats = std::make_shared<ChatsService>(api),
         .projects = std::make_shared<ProjectsService>(api),
-        .agents = std::make_shared<chat::AgentsService>(api),
+        .agents = std::make_shared<AgentsService>(api),
         .models = std::make_shared<ModelsService>(api),
         .workspaces = std::make_shared<WorkspacesService>(api),
         .account = std::make_shared<AccountService>(api),
@@ -672,4 +672,4 @@ QCoro::Task<> ChatLibraryModel::runSetMasking(bool enabled, std::int64_t generat
     setMaskingFailure(maskingFailureMessage.toString());
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

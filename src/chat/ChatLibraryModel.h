@@ -1,19 +1,19 @@
 #pragma once
 
-#include "ChatAgent.h"
-#include "ChatInfo.h"
-#include "ChatListModel.h"
-#include "ChatModelOption.h"
-#include "ChatProject.h"
-#include "CodeWorkspace.h"
-#include "ConversationNotice.h"
-#include "FeatureAccess.h"
-#include "FeatureFlags.h"
-#include "SendContext.h"
-#include "SessionUser.h"
-#include "Sleep.h"
-#include "TaskBox.h"
-#include "TaskGroup.h"
+#include "chat/ChatAgent.h"
+#include "chat/ChatInfo.h"
+#include "chat/ChatListModel.h"
+#include "chat/ChatModelOption.h"
+#include "chat/ChatProject.h"
+#include "chat/CodeWorkspace.h"
+#include "chat/ConversationNotice.h"
+#include "chat/SendContext.h"
+#include "chat/TaskBox.h"
+#include "core/FeatureAccess.h"
+#include "core/FeatureFlags.h"
+#include "core/SessionUser.h"
+#include "core/Sleep.h"
+#include "core/TaskGroup.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QHash>
@@ -30,17 +30,18 @@
 #include <vector>
 
 namespace velmorix {
-
 class APIClient;
 class AccountServicing;
+} // namespace velmorix
+
+namespace velmorix::chat {
+
 class ChatsServicing;
 class ModelPreferenceStoring;
 class ModelsServicing;
 class ProjectsServicing;
 class WorkspacesServicing;
-namespace chat {
 class AgentsServicing;
-}
 
 // The catalogue the sidebar and the composer show: the chat list with live statuses, projects,
 // agents of each scope, models, coding workspaces, the signed-in user with the organisation's
@@ -54,7 +55,7 @@ class AgentsServicing;
 class ChatLibraryModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(velmorix::ChatListModel *chats READ chatList CONSTANT)
+    Q_PROPERTY(velmorix::chat::ChatListModel *chats READ chatList CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
     Q_PROPERTY(QString maskingFailure READ maskingFailureText NOTIFY maskingFailureChanged)
@@ -67,7 +68,7 @@ public:
     {
         std::shared_ptr<ChatsServicing> chats;
         std::shared_ptr<ProjectsServicing> projects;
-        std::shared_ptr<chat::AgentsServicing> agents;
+        std::shared_ptr<AgentsServicing> agents;
         std::shared_ptr<ModelsServicing> models;
         std::shared_ptr<WorkspacesServicing> workspaces;
         std::shared_ptr<AccountServicing> account;
@@ -237,4 +238,4 @@ private:
     TaskBox m_refresher;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,6 +1,6 @@
-#include "ChatListModel.h"
+#include "chat/ChatListModel.h"
 
-#include "AssignRowsById.h"
+#include "chat/AssignRowsById.h"
 
 #include <QtCore/QDateTime>
 
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -163,4 +163,4 @@ QHash<int, QByteArray> ChatListModel::roleNames() const
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ChatInfo.h"
+#include "chat/ChatInfo.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QHash>
 
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The chat list of the library, in the server's order, as a list model. Edits are told row by
 // row: a status or title change is one dataChanged of that row (and only when the value really
@@ -75,4 +75,4 @@ private:
     std::vector<ChatInfo> m_chats;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,12 +1,12 @@
-#include "ChatMessage.h"
+#include "chat/ChatMessage.h"
 
-#include "ContentParser.h"
-#include "MessageContent.h"
-#include "StoredMessage.h"
+#include "chat/ContentParser.h"
+#include "chat/MessageContent.h"
+#include "chat/StoredMessage.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::vector<ToolAction> allTools(const std::vector<AgentCard> &cards)
     return tools;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

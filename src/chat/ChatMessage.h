@@ -1,17 +1,17 @@
 #pragma once
 
-#include "ActivityItem.h"
-#include "AgentCard.h"
-#include "AgentQuestion.h"
-#include "ContentAttachment.h"
-#include "ContentFile.h"
-#include "JSONValue.h"
-#include "MediaArtifact.h"
-#include "MediaPause.h"
-#include "PauseState.h"
-#include "ReasoningStep.h"
-#include "ToolAction.h"
-#include "TurnStep.h"
+#include "chat/ActivityItem.h"
+#include "chat/AgentCard.h"
+#include "chat/AgentQuestion.h"
+#include "chat/ContentAttachment.h"
+#include "chat/ContentFile.h"
+#include "chat/MediaArtifact.h"
+#include "chat/MediaPause.h"
+#include "chat/PauseState.h"
+#include "chat/ReasoningStep.h"
+#include "chat/ToolAction.h"
+#include "chat/TurnStep.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QString>
 
@@ -19,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 struct StoredMessage;
 
@@ -134,4 +134,4 @@ struct ChatMessage
 // Every card's tools, cards in order.
 std::vector<ToolAction> allTools(const std::vector<AgentCard> &cards);
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "ChatModelOption.h"
+#include "chat/ChatModelOption.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<ChatModelOption> ChatModelOption::fromJSON(const JSONValue &json)
 {
@@ -22,4 +22,4 @@ std::optional<ChatModelOption> ChatModelOption::fromJSON(const JSONValue &json)
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WireEnum.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringView>
@@ -9,8 +9,10 @@
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // One model a chat can use.
 struct ChatModelOption
@@ -43,4 +45,4 @@ struct WireNames<ChatModelOption::Kind>
                                                               u"video_editing"};
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "ChatProject.h"
+#include "chat/ChatProject.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<ChatProject> ChatProject::fromJSON(const JSONValue &json)
 {
@@ -22,4 +22,4 @@ std::optional<ChatProject> ChatProject::fromJSON(const JSONValue &json)
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

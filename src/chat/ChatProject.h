@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Instant.h"
+#include "chat/Instant.h"
 
 #include <QtCore/QString>
 
@@ -8,8 +8,10 @@
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // A project as the chat catalogue lists it.
 struct ChatProject
@@ -32,4 +34,4 @@ struct ChatProject
     friend bool operator==(const ChatProject &, const ChatProject &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "ChatServiceError.h"
+#include "chat/ChatServiceError.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 QString validatePathID(QString id)
 {
@@ -11,4 +11,4 @@ QString validatePathID(QString id)
     return id;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The refusal of an identifier that cannot stand as one segment of a URL path, made before
 // anything is sent. It carries no text of its own: where it reaches the user, the notice gives
@@ -33,4 +33,4 @@ struct ChatServiceError : std::exception
 // a fragment or an escape of their own.
 QString validatePathID(QString id);
 
-} // namespace velmorix
+} // namespace velmorix::chat

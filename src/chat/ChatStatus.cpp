@@ -1,8 +1,8 @@
-#include "ChatStatus.h"
+#include "chat/ChatStatus.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 ChatStatus ChatStatus::fromJSON(const JSONValue &json)
 {
@@ -23,4 +23,4 @@ bool ChatStatus::isRunning() const
            run == ChatRunStatus::AwaitingUser;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "Instant.h"
-#include "WireEnum.h"
+#include "chat/Instant.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // State of a chat's run on the server.
 enum class ChatRunStatus { Idle, Running, Cancelling, AwaitingUser, Completed, Failed, Cancelled };
@@ -52,4 +54,4 @@ struct ChatStatus
     friend bool operator==(const ChatStatus &, const ChatStatus &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "ChatsService.h"
+#include "chat/ChatsService.h"
 
-#include "APIError.h"
-#include "CatalogueReplies.h"
-#include "ChatServiceError.h"
+#include "chat/CatalogueReplies.h"
+#include "chat/ChatServiceError.h"
+#include "core/APIError.h"
 
 #include <QtCore/QSet>
 
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -147,4 +147,4 @@ QCoro::Task<ChatStatus> ChatsService::markViewed(QString id, std::stop_token sto
     return sendViewed(m_api, std::move(id), std::move(stop));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "APIClient.h"
-#include "ChatsServicing.h"
+#include "chat/ChatsServicing.h"
+#include "core/APIClient.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The chats over the shared API client. Holds nothing but the client, so copies are free and
 // calls may overlap; nothing is cached or retried.
@@ -36,4 +36,4 @@ private:
     APIClient m_api;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

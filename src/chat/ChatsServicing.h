@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChatHistoryPage.h"
-#include "ChatInfo.h"
-#include "ChatStatus.h"
+#include "chat/ChatHistoryPage.h"
+#include "chat/ChatInfo.h"
+#include "chat/ChatStatus.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QHash>
@@ -13,7 +13,7 @@
 #include <stop_token>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The server's chats: the list, statuses, history pages and the user's edits. Every operation
 // may fail with the API client's errors, and one that puts a chat id into a path with
@@ -39,4 +39,4 @@ public:
     virtual QCoro::Task<ChatStatus> markViewed(QString id, std::stop_token stop) = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "CodeWorkspace.h"
+#include "chat/CodeWorkspace.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<CodeWorkspace> CodeWorkspace::fromJSON(const JSONValue &json)
 {
@@ -22,4 +22,4 @@ std::optional<CodeWorkspace> CodeWorkspace::fromJSON(const JSONValue &json)
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

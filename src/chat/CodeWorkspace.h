@@ -1,14 +1,16 @@
 #pragma once
 
-#include "Instant.h"
+#include "chat/Instant.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // A coding workspace on a remote runner machine.
 struct CodeWorkspace
@@ -32,4 +34,4 @@ struct CodeWorkspace
     friend bool operator==(const CodeWorkspace &, const CodeWorkspace &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

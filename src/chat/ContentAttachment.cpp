@@ -1,7 +1,7 @@
-#include "ContentAttachment.h"
+#include "chat/ContentAttachment.h"
 
-#include "FileLinks.h"
-#include "UploadedFile.h"
+#include "chat/FileLinks.h"
+#include "chat/UploadedFile.h"
 
 #include <array>
 #include <charconv>
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool ContentAttachment::isImage() const
     return mimeType && mimeType->toLower().startsWith(u"image/"_s);
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 struct UploadedFile;
 
@@ -34,4 +34,4 @@ struct ContentAttachment
     friend bool operator==(const ContentAttachment &, const ContentAttachment &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

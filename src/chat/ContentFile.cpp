@@ -1,6 +1,6 @@
-#include "ContentFile.h"
+#include "chat/ContentFile.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 ContentFile::ContentFile(QString fileID, QString name)
     : fileID(std::move(fileID)), name(std::move(name))
@@ -12,4 +12,4 @@ ContentFile::ContentFile(QString fileID, QString name)
         fileExtension = pieces.last().toLower();
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -2,7 +2,7 @@
 
 #include <QtCore/QString>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // A link in a message to a file stored on the server.
 struct ContentFile
@@ -20,4 +20,4 @@ struct ContentFile
     friend bool operator==(const ContentFile &, const ContentFile &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "ContentParser.h"
+#include "chat/ContentParser.h"
 
-#include "FileLinks.h"
-#include "JSONValue.h"
-#include "Utf8Scan.h"
+#include "chat/FileLinks.h"
+#include "chat/Utf8Scan.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextBoundaryFinder>
@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -849,4 +849,4 @@ void mergeAgentCards(const std::vector<AgentCard> &cards, std::vector<AgentCard>
     }
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageContent.h"
+#include "chat/MessageContent.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Takes the server's own markup out of an assistant text: reasoning blocks, workflow blocks,
 // media fences, attachment tags, base64 data blocks and links to stored files. Works on the
@@ -169,4 +169,4 @@ void mergeAgentCards(const std::vector<AgentCard> &cards, std::vector<AgentCard>
 // файл" in either case; 0 for any other.
 qsizetype downloadLabelCharLength(const uchar *data, qsizetype at, qsizetype end);
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
 // The base64 data blocks of a reply: sub-agent cards, the pause and activity items.
-#include "AgentUpdate.h"
-#include "ContentParser.h"
-#include "JSONValue.h"
+#include "chat/AgentUpdate.h"
+#include "chat/ContentParser.h"
+#include "core/JSONValue.h"
 
 #include <array>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -228,4 +228,4 @@ void ContentParser::stripStrayDataTags()
     }
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

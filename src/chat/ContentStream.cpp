@@ -1,6 +1,6 @@
-#include "ContentStream.h"
+#include "chat/ContentStream.h"
 
-#include "Utf8Scan.h"
+#include "chat/Utf8Scan.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -699,4 +699,4 @@ void ContentStream::settle(qsizetype end, const MessageContent &part,
     m_tailBracket = false;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

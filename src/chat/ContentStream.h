@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ContentParser.h"
-#include "MessageContent.h"
+#include "chat/ContentParser.h"
+#include "chat/MessageContent.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
 #include <QtCore/QSet>
 #include <QtCore/QStringView>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The content of a reply that is still streaming, kept up to date as its text grows, at a cost
 // that follows the new text rather than the whole reply. Its content always equals
@@ -121,4 +121,4 @@ private:
     MessageContent m_content;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "UploadedFile.h"
+#include "chat/UploadedFile.h"
 
 #include <QtCore/QString>
 
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Text and files handed back to the composer instead of being sent.
 struct ConversationDraft
@@ -17,4 +17,4 @@ struct ConversationDraft
     friend bool operator==(const ConversationDraft &, const ConversationDraft &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,6 +1,6 @@
-#include "ConversationMessages.h"
+#include "chat/ConversationMessages.h"
 
-#include "AssignRowsById.h"
+#include "chat/AssignRowsById.h"
 
 #include <algorithm>
 #include <iterator>
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 ConversationMessages::ConversationMessages(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -126,4 +126,4 @@ QHash<int, QByteArray> ConversationMessages::roleNames() const
             {IsStreamingRole, "isStreaming"}};
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ChatMessage.h"
+#include "chat/ChatMessage.h"
 
 #include <QtCore/QAbstractListModel>
 
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The shown messages of a conversation, oldest first, as a list model. Every change is told row
 // by row: messages put in front are inserted (a view keeps its scroll position), a rebuilt
@@ -67,4 +67,4 @@ private:
     qsizetype m_releasedRow = -1;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,17 +1,17 @@
-#include "ConversationModel.h"
+#include "chat/ConversationModel.h"
 
-#include "APIError.h"
-#include "AccessTokenError.h"
-#include "CancellationError.h"
-#include "ChatsServicing.h"
-#include "ContentAttachment.h"
-#include "CurrentTurn.h"
-#include "MessageContent.h"
-#include "StoredMessage.h"
-#include "TurnEvent.h"
-#include "TurnMessage.h"
-#include "TurnRefusal.h"
-#include "TurnServicing.h"
+#include "chat/ChatsServicing.h"
+#include "chat/ContentAttachment.h"
+#include "chat/CurrentTurn.h"
+#include "chat/MessageContent.h"
+#include "chat/StoredMessage.h"
+#include "chat/TurnEvent.h"
+#include "chat/TurnMessage.h"
+#include "chat/TurnRefusal.h"
+#include "chat/TurnServicing.h"
+#include "core/APIError.h"
+#include "core/AccessTokenError.h"
+#include "core/CancellationError.h"
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QUuid>
@@ -20,7 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -1212,4 +1212,4 @@ QCoro::Task<> ConversationModel::completeStop(int generation, std::stop_token st
         co_await attach(stop);
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

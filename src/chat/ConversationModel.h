@@ -1,24 +1,24 @@
 #pragma once
 
-#include "AgentQuestion.h"
-#include "ChatHistoryPage.h"
-#include "ChatMessage.h"
-#include "ContentStream.h"
-#include "ConversationDraft.h"
-#include "ConversationMessages.h"
-#include "ConversationNotice.h"
-#include "ConversationPhase.h"
-#include "ConversationSignal.h"
-#include "MediaPause.h"
-#include "ReconnectPolicy.h"
-#include "SendContext.h"
-#include "Sleep.h"
-#include "TaskBox.h"
-#include "TaskHandle.h"
-#include "TurnAccumulator.h"
-#include "TurnRequest.h"
-#include "TurnStreamer.h"
-#include "UploadedFile.h"
+#include "chat/AgentQuestion.h"
+#include "chat/ChatHistoryPage.h"
+#include "chat/ChatMessage.h"
+#include "chat/ContentStream.h"
+#include "chat/ConversationDraft.h"
+#include "chat/ConversationMessages.h"
+#include "chat/ConversationNotice.h"
+#include "chat/ConversationPhase.h"
+#include "chat/ConversationSignal.h"
+#include "chat/MediaPause.h"
+#include "chat/ReconnectPolicy.h"
+#include "chat/SendContext.h"
+#include "chat/TaskBox.h"
+#include "chat/TurnAccumulator.h"
+#include "chat/TurnRequest.h"
+#include "chat/TurnStreamer.h"
+#include "chat/UploadedFile.h"
+#include "core/Sleep.h"
+#include "core/TaskHandle.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QHash>
@@ -35,7 +35,7 @@
 #include <variant>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 class ChatsServicing;
 class TurnServicing;
@@ -53,7 +53,7 @@ class ConversationModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
-    Q_PROPERTY(velmorix::ConversationMessages *messages READ messageList CONSTANT)
+    Q_PROPERTY(velmorix::chat::ConversationMessages *messages READ messageList CONSTANT)
     Q_PROPERTY(QString statusText READ statusLine NOTIFY phaseChanged)
     Q_PROPERTY(bool isResponding READ isResponding NOTIFY phaseChanged)
     Q_PROPERTY(bool canSend READ canSend NOTIFY flagsChanged)
@@ -254,4 +254,4 @@ private:
     TaskBox m_stream;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,12 +1,12 @@
-#include "ConversationNotice.h"
+#include "chat/ConversationNotice.h"
 
-#include "APIError.h"
-#include "AccessTokenError.h"
-#include "TurnRefusal.h"
+#include "chat/TurnRefusal.h"
+#include "core/APIError.h"
+#include "core/AccessTokenError.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -96,4 +96,4 @@ ConversationNotice ConversationNotice::fromRefusal(const TurnRefusal &refusal)
     return std::visit(Notice{}, refusal.value);
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 struct TurnRefusal;
 
@@ -35,4 +35,4 @@ struct ConversationNotice
     friend bool operator==(const ConversationNotice &, const ConversationNotice &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

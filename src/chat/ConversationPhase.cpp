@@ -1,8 +1,8 @@
-#include "ConversationPhase.h"
+#include "chat/ConversationPhase.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<QString> ConversationPhase::statusText() const
 {
@@ -20,4 +20,4 @@ std::optional<QString> ConversationPhase::statusText() const
     return std::nullopt;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // What a conversation is doing. Only a reconnect carries numbers: the attempt and its limit.
 struct ConversationPhase
@@ -32,4 +32,4 @@ struct ConversationPhase
     friend bool operator==(const ConversationPhase &, const ConversationPhase &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -2,7 +2,7 @@
 
 #include <QtCore/QString>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Tells the conversation's owner that a turn of the chat started or finished.
 struct ConversationSignal
@@ -15,4 +15,4 @@ struct ConversationSignal
     friend bool operator==(const ConversationSignal &, const ConversationSignal &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "CurrentTurn.h"
+#include "chat/CurrentTurn.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 CurrentTurn CurrentTurn::fromJSON(const JSONValue &json)
 {
@@ -24,4 +24,4 @@ bool CurrentTurn::isLive() const
            runID.has_value();
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

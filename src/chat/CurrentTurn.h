@@ -1,16 +1,18 @@
 #pragma once
 
-#include "AgentQuestion.h"
-#include "MediaPause.h"
-#include "WireEnum.h"
+#include "chat/AgentQuestion.h"
+#include "chat/MediaPause.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // What the server knows about the turn running in a chat, if any.
 struct CurrentTurn
@@ -46,4 +48,4 @@ struct WireNames<CurrentTurn::Status>
                                                               u"cancelling", u"done"};
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

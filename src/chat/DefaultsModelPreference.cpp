@@ -1,6 +1,6 @@
-#include "DefaultsModelPreference.h"
+#include "chat/DefaultsModelPreference.h"
 
-#include "UserDefaults.h"
+#include "core/UserDefaults.h"
 
 #include <QtCore/QSettings>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -49,4 +49,4 @@ void DefaultsModelPreference::setLastModel(const QString &modelID)
     store->sync();
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ModelPreferenceStoring.h"
+#include "chat/ModelPreferenceStoring.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The remembered model in the user's settings under "chat.lastModel". With a suite name the
 // value lives in the settings file of that name (organisation "Velmorix"), otherwise, or when
@@ -30,4 +30,4 @@ private:
     std::optional<QString> m_suiteName;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

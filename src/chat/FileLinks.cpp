@@ -1,11 +1,11 @@
-#include "FileLinks.h"
+#include "chat/FileLinks.h"
 
 #include <QtCore/QStringDecoder>
 #include <QtCore/QUrl>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::FileLinks {
+namespace velmorix::chat::FileLinks {
 
 QString encodedSegment(const QString &fileID)
 {
@@ -57,4 +57,4 @@ std::optional<QString> percentDecoded(QByteArrayView text)
     return decoded;
 }
 
-} // namespace velmorix::FileLinks
+} // namespace velmorix::chat::FileLinks

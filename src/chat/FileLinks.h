@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Server paths of a stored file, relative to the server's origin. The id is percent-encoded as
 // one path segment ("/" included), so an id can never reach another endpoint.
@@ -21,4 +21,4 @@ std::optional<QString> percentDecoded(QByteArrayView text);
 
 } // namespace FileLinks
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
-#include "FilesService.h"
+#include "chat/FilesService.h"
 
-#include "CatalogueReplies.h"
-#include "ChatServiceError.h"
+#include "chat/CatalogueReplies.h"
+#include "chat/ChatServiceError.h"
 
 #include <map>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -53,4 +53,4 @@ QCoro::Task<QByteArray> FilesService::thumbnail(QString id, std::stop_token stop
     return fetchBytes(m_api, std::move(id), u"thumbnail"_s, std::move(stop));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "APIClient.h"
-#include "FilesServicing.h"
+#include "chat/FilesServicing.h"
+#include "core/APIClient.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Files over the shared API client; holds nothing but the client.
 class FilesService final : public FilesServicing
@@ -25,4 +25,4 @@ private:
     APIClient m_api;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UploadedFile.h"
+#include "chat/UploadedFile.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>
@@ -8,7 +8,7 @@
 
 #include <stop_token>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Files stored on the server: uploads and their contents. Failures as for ChatsServicing.
 class FilesServicing
@@ -23,4 +23,4 @@ public:
     virtual QCoro::Task<QByteArray> thumbnail(QString id, std::stop_token stop) = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,10 +1,10 @@
-#include "Instant.h"
+#include "chat/Instant.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 #include <cmath>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<Instant> instantFromMilliseconds(const JSONValue &value)
 {
@@ -22,4 +22,4 @@ std::optional<Instant> instantFromSeconds(const JSONValue &value)
     return Instant(std::chrono::duration<double>(*seconds));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -4,8 +4,10 @@
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // A point in time as seconds since 1970-01-01T00:00:00Z. Payload times are milliseconds that may
 // carry fractions: a double keeps them, and no absurd value can overflow it.
@@ -17,4 +19,4 @@ std::optional<Instant> instantFromMilliseconds(const JSONValue &value);
 // else none. Catalogue records carry their times this way.
 std::optional<Instant> instantFromSeconds(const JSONValue &value);
 
-} // namespace velmorix
+} // namespace velmorix::chat

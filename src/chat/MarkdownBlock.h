@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MarkdownList.h"
-#include "MarkdownTable.h"
+#include "chat/MarkdownList.h"
+#include "chat/MarkdownTable.h"
 
 #include <QtCore/QString>
 
@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // One block of a Markdown document. Inline Markdown stays raw inside the texts; the views
 // interpret it.
@@ -81,4 +81,4 @@ private:
     Value m_value;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

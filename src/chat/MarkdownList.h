@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 class MarkdownBlock;
 
@@ -27,4 +27,4 @@ struct MarkdownList
     bool operator==(const MarkdownList &other) const;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

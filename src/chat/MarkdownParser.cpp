@@ -1,4 +1,4 @@
-#include "MarkdownParser.h"
+#include "chat/MarkdownParser.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 // Spaces, tabs and the other Unicode space separators (general category Zs, all in the BMP and
@@ -723,4 +723,4 @@ std::vector<MarkdownBlock> MarkdownParser::parse(QStringView text)
     return BlockParser<std::size_t>().parseDocument(text);
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "MarkdownBlock.h"
+#include "chat/MarkdownBlock.h"
 
 #include <QtCore/QStringView>
 
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Splits Markdown text into blocks (fenced code, display math, headings, rules, quotes, lists,
 // pipe tables, paragraphs); inline Markdown stays in the texts. A pure function: no state, any
@@ -25,4 +25,4 @@ public:
     MarkdownParser() = delete;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // A pipe table. Header, alignments and every row hold the same number of entries (at least one);
 // the parser pads or cuts rows to keep it so.
@@ -19,4 +19,4 @@ struct MarkdownTable
     friend bool operator==(const MarkdownTable &, const MarkdownTable &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
-#include "MediaArtifact.h"
+#include "chat/MediaArtifact.h"
 
-#include "FileLinks.h"
-#include "JSONValue.h"
+#include "chat/FileLinks.h"
+#include "core/JSONValue.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -151,4 +151,4 @@ void merge(std::vector<MediaArtifact> &media, const MediaArtifact &update)
     entry = std::move(merged);
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WireEnum.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -9,8 +9,10 @@
 #include <vector>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // A generated image or video of a turn. Reports of the same item, from the stream, from the
 // stored text and from the status call, are folded into one entry with merge().
@@ -98,4 +100,4 @@ struct WireNames<MediaArtifact::FailureClass>
         u"result_unusable",   u"other"};
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,9 +1,9 @@
-#include "MediaInputCandidate.h"
+#include "chat/MediaInputCandidate.h"
 
-#include "JSONValue.h"
-#include "MediaArtifact.h"
+#include "chat/MediaArtifact.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::vector<MediaInputCandidate> MediaInputCandidate::list(const JSONValue &array,
                                                            QSet<QString> seen)
@@ -24,4 +24,4 @@ std::vector<MediaInputCandidate> MediaInputCandidate::list(const JSONValue &arra
     return candidates;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -7,8 +7,10 @@
 #include <vector>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // A stored file that a paused turn offers as the input of a generation.
 struct MediaInputCandidate
@@ -27,4 +29,4 @@ struct MediaInputCandidate
     friend bool operator==(const MediaInputCandidate &, const MediaInputCandidate &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

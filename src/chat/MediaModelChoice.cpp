@@ -1,8 +1,8 @@
-#include "MediaModelChoice.h"
+#include "chat/MediaModelChoice.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::vector<MediaModelChoice> MediaModelChoice::list(const JSONValue &array, QSet<QString> seen)
 {
@@ -23,4 +23,4 @@ std::vector<MediaModelChoice> MediaModelChoice::list(const JSONValue &array, QSe
     return choices;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

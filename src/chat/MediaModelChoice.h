@@ -6,8 +6,10 @@
 #include <vector>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // One media model a paused turn lets the user choose.
 struct MediaModelChoice
@@ -27,4 +29,4 @@ struct MediaModelChoice
     friend bool operator==(const MediaModelChoice &, const MediaModelChoice &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "MediaPause.h"
+#include "chat/MediaPause.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<MediaPause> MediaPause::fromJSON(const JSONValue &json)
 {
@@ -48,4 +48,4 @@ std::optional<QString> MediaPause::payloadString(QStringView key) const
     return payload[key].nonEmptyString();
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

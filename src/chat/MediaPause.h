@@ -1,9 +1,9 @@
 #pragma once
 
-#include "JSONValue.h"
-#include "MediaInputCandidate.h"
-#include "MediaModelChoice.h"
-#include "WireEnum.h"
+#include "chat/MediaInputCandidate.h"
+#include "chat/MediaModelChoice.h"
+#include "chat/WireEnum.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // A pause of a turn until the user picks a media model or supplies an input for generation.
 struct MediaPause
@@ -65,4 +65,4 @@ struct WireNames<MediaPause::Kind>
                                                               u"media_input_request"};
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,12 +1,12 @@
-#include "MediaService.h"
+#include "chat/MediaService.h"
 
-#include "APIError.h"
-#include "ChatServiceError.h"
-#include "JSONValue.h"
+#include "chat/ChatServiceError.h"
+#include "core/APIError.h"
+#include "core/JSONValue.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -60,4 +60,4 @@ QCoro::Task<MediaArtifact> MediaService::videoStatus(QString predictionID, std::
     return fetchVideoStatus(m_api, std::move(predictionID), std::move(stop));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "APIClient.h"
-#include "MediaServicing.h"
+#include "chat/MediaServicing.h"
+#include "core/APIClient.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Generated media over the shared API client; holds nothing but the client.
 class MediaService final : public MediaServicing
@@ -22,4 +22,4 @@ private:
     APIClient m_api;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "MediaArtifact.h"
+#include "chat/MediaArtifact.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>
 
 #include <stop_token>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Generated media on the server. Failures are the API client's, and ChatServiceError for an
 // identifier that cannot stand in a URL path.
@@ -20,4 +20,4 @@ public:
     virtual QCoro::Task<MediaArtifact> videoStatus(QString predictionID, std::stop_token stop) = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

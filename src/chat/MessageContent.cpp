@@ -1,12 +1,12 @@
-#include "MessageContent.h"
+#include "chat/MessageContent.h"
 
-#include "ContentParser.h"
+#include "chat/ContentParser.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 MessageContent MessageContent::parsing(const QString &text, bool isStreaming)
 {
     return ContentParser(text.toUtf8(), isStreaming).parse();
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "ActivityItem.h"
-#include "AgentCard.h"
-#include "ContentAttachment.h"
-#include "ContentFile.h"
-#include "MediaArtifact.h"
-#include "PauseState.h"
-#include "ReasoningStep.h"
+#include "chat/ActivityItem.h"
+#include "chat/AgentCard.h"
+#include "chat/ContentAttachment.h"
+#include "chat/ContentFile.h"
+#include "chat/MediaArtifact.h"
+#include "chat/PauseState.h"
+#include "chat/ReasoningStep.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // A message as shown: its visible Markdown text with the server's markup taken out, and the
 // pieces that markup carried.
@@ -35,4 +35,4 @@ struct MessageContent
     friend bool operator==(const MessageContent &, const MessageContent &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Where the model the user chose last is kept across launches.
 class ModelPreferenceStoring
@@ -17,4 +17,4 @@ public:
     virtual void setLastModel(const QString &modelID) = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,10 +1,10 @@
-#include "ModelsService.h"
+#include "chat/ModelsService.h"
 
-#include "CatalogueReplies.h"
+#include "chat/CatalogueReplies.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -21,4 +21,4 @@ QCoro::Task<std::vector<ChatModelOption>> ModelsService::models(std::stop_token 
     return fetchModels(m_api, std::move(stop));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

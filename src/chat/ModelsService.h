@@ -1,9 +1,9 @@
 #pragma once
 
-#include "APIClient.h"
-#include "ModelsServicing.h"
+#include "chat/ModelsServicing.h"
+#include "core/APIClient.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The model list over the shared API client; holds nothing but the client.
 class ModelsService final : public ModelsServicing
@@ -21,4 +21,4 @@ private:
     APIClient m_api;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

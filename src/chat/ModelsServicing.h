@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ChatModelOption.h"
+#include "chat/ChatModelOption.h"
 
 #include <QCoro/QCoroTask>
 
 #include <stop_token>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The models a chat can use. Failures are the API client's.
 class ModelsServicing
@@ -18,4 +18,4 @@ public:
     virtual QCoro::Task<std::vector<ChatModelOption>> models(std::stop_token stop) = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,10 +1,10 @@
-#include "PauseState.h"
+#include "chat/PauseState.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<PauseState> PauseState::fromJSON(const JSONValue &json)
 {
@@ -30,4 +30,4 @@ std::optional<MediaPause::Kind> PauseState::mediaKind() const
     return fromWire<MediaPause::Kind>(QString(kind).replace(u'-', u'_'));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,16 +1,18 @@
 #pragma once
 
-#include "AgentQuestion.h"
-#include "MediaPause.h"
-#include "WireEnum.h"
+#include "chat/AgentQuestion.h"
+#include "chat/MediaPause.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // A pause (interrupt) of a turn that waits for the user, as recorded inside a message.
 struct PauseState
@@ -43,4 +45,4 @@ struct WireNames<PauseState::Status>
                                                               u"cancelled", u"expired"};
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

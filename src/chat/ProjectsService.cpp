@@ -1,11 +1,11 @@
-#include "ProjectsService.h"
+#include "chat/ProjectsService.h"
 
-#include "CatalogueReplies.h"
-#include "ChatServiceError.h"
+#include "chat/CatalogueReplies.h"
+#include "chat/ChatServiceError.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -36,4 +36,4 @@ QCoro::Task<std::vector<ChatInfo>> ProjectsService::projectChats(QString id, int
     return fetchProjectChats(m_api, std::move(id), page, std::move(stop));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "APIClient.h"
-#include "ProjectsServicing.h"
+#include "chat/ProjectsServicing.h"
+#include "core/APIClient.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The projects over the shared API client; holds nothing but the client. Lists must come as
 // bare arrays, else they are malformed; elements that do not read are left out.
@@ -23,4 +23,4 @@ private:
     APIClient m_api;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

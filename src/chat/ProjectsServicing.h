@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChatInfo.h"
-#include "ChatProject.h"
+#include "chat/ChatInfo.h"
+#include "chat/ChatProject.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>
@@ -9,7 +9,7 @@
 #include <stop_token>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The user's projects and their chats. Failures as for ChatsServicing.
 class ProjectsServicing
@@ -23,4 +23,4 @@ public:
                                                             std::stop_token stop) = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

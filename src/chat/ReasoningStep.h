@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // One reasoning ("thinking") block of a message.
 struct ReasoningStep
@@ -21,4 +21,4 @@ struct ReasoningStep
     friend bool operator==(const ReasoningStep &, const ReasoningStep &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

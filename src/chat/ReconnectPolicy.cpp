@@ -1,9 +1,9 @@
-#include "ReconnectPolicy.h"
+#include "chat/ReconnectPolicy.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::chrono::milliseconds ReconnectPolicy::delay(int attempt) const
 {
@@ -15,4 +15,4 @@ std::chrono::milliseconds ReconnectPolicy::delay(int attempt) const
     return std::min(baseDelay * factor, maxDelay);
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

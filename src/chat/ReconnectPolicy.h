@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // How often and how patiently a turn's stream is reopened after a lost connection. The defaults
 // are the application's.
@@ -19,4 +19,4 @@ struct ReconnectPolicy
     friend bool operator==(const ReconnectPolicy &, const ReconnectPolicy &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

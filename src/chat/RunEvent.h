@@ -1,10 +1,10 @@
 #pragma once
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QString>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // A raw event of the server's agent run, passed through the turn stream untouched.
 struct RunEvent
@@ -16,4 +16,4 @@ struct RunEvent
     friend bool operator==(const RunEvent &, const RunEvent &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

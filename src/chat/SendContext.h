@@ -1,12 +1,12 @@
 #pragma once
 
-#include "TurnMetadata.h"
+#include "chat/TurnMetadata.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The choices that every new turn of a chat carries.
 struct SendContext
@@ -26,4 +26,4 @@ struct SendContext
     friend bool operator==(const SendContext &, const SendContext &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "StoredMessage.h"
+#include "chat/StoredMessage.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::optional<StoredMessage> StoredMessage::fromJSON(const JSONValue &json)
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

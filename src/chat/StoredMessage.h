@@ -1,14 +1,14 @@
 #pragma once
 
-#include "JSONValue.h"
-#include "WireEnum.h"
+#include "chat/WireEnum.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // One message of a chat's stored history. Its role is also the role of a turn's messages.
 struct StoredMessage
@@ -40,4 +40,4 @@ struct WireNames<StoredMessage::Role>
     static constexpr std::array<std::u16string_view, 2> names{u"user", u"assistant"};
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TaskHandle.h"
+#include "core/TaskHandle.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The one running task of a chat's turn stream, shared by whoever holds the box
 // (std::shared_ptr<TaskBox>): putting a new task in cancels the one before, and when the last
@@ -12,4 +12,4 @@ struct TaskBox
     TaskHandle task;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

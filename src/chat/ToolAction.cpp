@@ -1,13 +1,13 @@
-#include "ToolAction.h"
+#include "chat/ToolAction.h"
 
-#include "JSONValue.h"
-#include "TurnStep.h"
+#include "chat/TurnStep.h"
+#include "core/JSONValue.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<ToolAction> ToolAction::fromJSON(const JSONValue &json,
                                                std::optional<QString> agentID)
@@ -71,4 +71,4 @@ void applyStep(std::vector<ToolAction> &actions, const TurnStep &step)
         action.detail = action.detail ? action.detail->merging(*step.detail) : step.detail;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

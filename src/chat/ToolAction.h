@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ToolDetail.h"
-#include "WireEnum.h"
+#include "chat/ToolDetail.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 
@@ -9,8 +9,11 @@
 #include <vector>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
+
 struct TurnStep;
 
 // One tool run of the assistant or of a sub-agent.
@@ -50,4 +53,4 @@ struct WireNames<ToolAction::Status>
 // Steps that are no tool steps leave the list alone.
 void applyStep(std::vector<ToolAction> &actions, const TurnStep &step);
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "ToolDetail.h"
+#include "chat/ToolDetail.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<ToolDetail> ToolDetail::fromJSON(const JSONValue &json)
 {
@@ -37,4 +37,4 @@ ToolDetail ToolDetail::merging(const ToolDetail &newer) const
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

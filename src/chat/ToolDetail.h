@@ -7,8 +7,10 @@
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // What a tool run worked on and produced; every part may be missing.
 struct ToolDetail
@@ -31,4 +33,4 @@ struct ToolDetail
     friend bool operator==(const ToolDetail &, const ToolDetail &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "TurnAccumulator.h"
+#include "chat/TurnAccumulator.h"
 
-#include "ContentParser.h"
-#include "MessageContent.h"
-#include "TurnEvent.h"
+#include "chat/ContentParser.h"
+#include "chat/MessageContent.h"
+#include "chat/TurnEvent.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -254,4 +254,4 @@ void finishOpen(std::vector<ToolAction> &actions, ToolAction::Status status)
     }
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "ActivityItem.h"
-#include "AgentCard.h"
-#include "AgentQuestion.h"
-#include "ChatMessage.h"
-#include "JSONValue.h"
-#include "MediaArtifact.h"
-#include "MediaPause.h"
-#include "MessageContent.h"
-#include "ToolAction.h"
-#include "TurnEnd.h"
-#include "TurnStep.h"
+#include "chat/ActivityItem.h"
+#include "chat/AgentCard.h"
+#include "chat/AgentQuestion.h"
+#include "chat/ChatMessage.h"
+#include "chat/MediaArtifact.h"
+#include "chat/MediaPause.h"
+#include "chat/MessageContent.h"
+#include "chat/ToolAction.h"
+#include "chat/TurnEnd.h"
+#include "chat/TurnStep.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 struct TurnEvent;
 
@@ -67,4 +67,4 @@ std::optional<MediaArtifact::Kind> mediaToolKind(const QString &toolName);
 // Gives every pending or running action the status; finished ones keep theirs, the order stays.
 void finishOpen(std::vector<ToolAction> &actions, ToolAction::Status status);
 
-} // namespace velmorix
+} // namespace velmorix::chat

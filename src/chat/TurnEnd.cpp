@@ -1,8 +1,8 @@
-#include "TurnEnd.h"
+#include "chat/TurnEnd.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 TurnEnd TurnEnd::fromJSON(const JSONValue &json, const std::optional<QString> &type)
 {
@@ -15,4 +15,4 @@ TurnEnd TurnEnd::fromJSON(const JSONValue &json, const std::optional<QString> &t
     return {Completed{}};
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 #include <variant>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // How a turn's stream ended.
 struct TurnEnd
@@ -51,4 +51,4 @@ struct TurnEnd
     friend bool operator==(const TurnEnd &, const TurnEnd &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

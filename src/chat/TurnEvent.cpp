@@ -1,8 +1,8 @@
-#include "TurnEvent.h"
+#include "chat/TurnEvent.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -211,4 +211,4 @@ std::optional<QString> TurnEvent::deltaText(const JSONValue &json)
     return text;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

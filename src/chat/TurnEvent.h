@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ActivityItem.h"
-#include "AgentQuestion.h"
-#include "AgentUpdate.h"
-#include "JSONValue.h"
-#include "MediaPause.h"
-#include "RunEvent.h"
-#include "TurnEnd.h"
-#include "TurnStep.h"
+#include "chat/ActivityItem.h"
+#include "chat/AgentQuestion.h"
+#include "chat/AgentUpdate.h"
+#include "chat/MediaPause.h"
+#include "chat/RunEvent.h"
+#include "chat/TurnEnd.h"
+#include "chat/TurnStep.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QString>
 
@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // One decoded event of a turn's stream. The kind comes from the event's data alone.
 struct TurnEvent
@@ -107,4 +107,4 @@ struct TurnEvent
     friend bool operator==(const TurnEvent &, const TurnEvent &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,6 +1,6 @@
-#include "TurnFrame.h"
+#include "chat/TurnFrame.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::vector<TurnFrame> TurnFrame::frames(const std::optional<QString> &id, QStringView data)
 {
@@ -12,4 +12,4 @@ std::vector<TurnFrame> TurnFrame::frames(const std::optional<QString> &id, QStri
     return frames;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

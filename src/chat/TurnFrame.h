@@ -1,13 +1,13 @@
 #pragma once
 
-#include "TurnEvent.h"
+#include "chat/TurnEvent.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // A decoded turn event with the stream's last event id when it was dispatched: the point a
 // resumed stream goes on from.
@@ -22,4 +22,4 @@ struct TurnFrame
     friend bool operator==(const TurnFrame &, const TurnFrame &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

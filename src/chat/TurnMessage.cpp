@@ -1,12 +1,12 @@
-#include "TurnMessage.h"
+#include "chat/TurnMessage.h"
 
-#include "ContentAttachment.h"
+#include "chat/ContentAttachment.h"
 
 #include <QtCore/QStringList>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 TurnMessage TurnMessage::user(const QString &text,
                               const std::vector<ContentAttachment> &attachments)
@@ -20,4 +20,4 @@ TurnMessage TurnMessage::user(const QString &text,
     return TurnMessage{StoredMessage::Role::User, parts.join(u"\n\n"_s)};
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

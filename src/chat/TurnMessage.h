@@ -1,12 +1,12 @@
 #pragma once
 
-#include "StoredMessage.h"
+#include "chat/StoredMessage.h"
 
 #include <QtCore/QString>
 
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 struct ContentAttachment;
 
@@ -23,4 +23,4 @@ struct TurnMessage
     friend bool operator==(const TurnMessage &, const TurnMessage &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

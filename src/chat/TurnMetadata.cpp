@@ -1,10 +1,10 @@
-#include "TurnMetadata.h"
+#include "chat/TurnMetadata.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 JSONValue TurnMetadata::jsonValue() const
 {
@@ -43,4 +43,4 @@ JSONValue TurnMetadata::jsonValue() const
     return JSONValue(std::move(object));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

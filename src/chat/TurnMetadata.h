@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WireEnum.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -8,8 +8,10 @@
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // Why screen control is not offered on a device for a turn.
 struct ScreenOffMark
@@ -51,4 +53,4 @@ struct TurnMetadata
     friend bool operator==(const TurnMetadata &, const TurnMetadata &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

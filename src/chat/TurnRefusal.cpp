@@ -1,10 +1,10 @@
-#include "TurnRefusal.h"
+#include "chat/TurnRefusal.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -80,4 +80,4 @@ QString TurnRefusal::errorDescription() const
     return std::visit(Text{}, value);
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

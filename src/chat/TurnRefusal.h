@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerError.h"
+#include "core/ServerError.h"
 
 #include <QtCore/QString>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The server refused to start a turn. Carries what the conversation needs to react (the running
 // turn of a busy chat, the answer that already resolved a question) and the text the user sees.
@@ -84,4 +84,4 @@ struct TurnRefusal : std::exception
     }
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

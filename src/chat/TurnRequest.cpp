@@ -1,10 +1,10 @@
-#include "TurnRequest.h"
+#include "chat/TurnRequest.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 JSONValue TurnRequest::jsonValue() const
 {
@@ -36,4 +36,4 @@ JSONValue TurnRequest::jsonValue() const
     });
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

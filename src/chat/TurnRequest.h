@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TurnMessage.h"
-#include "TurnMetadata.h"
+#include "chat/TurnMessage.h"
+#include "chat/TurnMetadata.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -9,8 +9,10 @@
 #include <vector>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // The body of a new turn. The streamer re-posts the same value, same requestID included, when the
 // connection drops before the turn starts, so the server can tell a repeat from a new send.
@@ -29,4 +31,4 @@ struct TurnRequest
     friend bool operator==(const TurnRequest &, const TurnRequest &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

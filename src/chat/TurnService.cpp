@@ -1,14 +1,14 @@
-#include "TurnService.h"
+#include "chat/TurnService.h"
 
-#include "APIError.h"
-#include "ChatServiceError.h"
-#include "TurnRefusal.h"
+#include "chat/ChatServiceError.h"
+#include "chat/TurnRefusal.h"
+#include "core/APIError.h"
 
 #include <chrono>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -129,4 +129,4 @@ QCoro::Task<bool> TurnService::cancel(QString chatID, std::stop_token stop)
     return sendCancel(m_api, std::move(chatID), std::move(stop));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "APIClient.h"
-#include "TurnServicing.h"
+#include "chat/TurnServicing.h"
+#include "core/APIClient.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The turn endpoint over the shared API client. Holds nothing but the client, so copies are
 // interchangeable and calls may overlap.
@@ -26,4 +26,4 @@ private:
     APIClient m_api;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "AsyncStream.h"
-#include "CurrentTurn.h"
-#include "TurnFrame.h"
-#include "TurnRequest.h"
+#include "chat/CurrentTurn.h"
+#include "chat/TurnFrame.h"
+#include "chat/TurnRequest.h"
+#include "core/AsyncStream.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>
 
 #include <stop_token>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The server's turn endpoint. Frame streams start at once and end when the server closes them;
 // dropping one, or cancelling its next(), aborts the request. Nothing here retries.
@@ -32,4 +32,4 @@ public:
     virtual QCoro::Task<bool> cancel(QString chatID, std::stop_token stop) = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

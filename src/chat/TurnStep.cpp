@@ -1,8 +1,8 @@
-#include "TurnStep.h"
+#include "chat/TurnStep.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -42,4 +42,4 @@ QString TurnStep::toolName() const
     return id.mid(toolPrefix.size());
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

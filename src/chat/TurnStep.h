@@ -1,15 +1,17 @@
 #pragma once
 
-#include "ToolDetail.h"
-#include "WireEnum.h"
+#include "chat/ToolDetail.h"
+#include "chat/WireEnum.h"
 
 #include <QtCore/QString>
 
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // One progress step of a turn. A step whose id begins with "tool:" reports a tool run.
 struct TurnStep
@@ -42,4 +44,4 @@ struct WireNames<TurnStep::Status>
     static constexpr std::array<std::u16string_view, 2> names{u"running", u"done"};
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

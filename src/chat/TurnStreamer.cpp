@@ -1,12 +1,12 @@
-#include "TurnStreamer.h"
+#include "chat/TurnStreamer.h"
 
-#include "APIError.h"
-#include "CancellationError.h"
-#include "TurnServicing.h"
+#include "chat/TurnServicing.h"
+#include "core/APIError.h"
+#include "core/CancellationError.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -127,4 +127,4 @@ AsyncStream<TurnUpdate> TurnStreamer::attach(QString chatID, std::optional<QStri
                      Turn{std::move(chatID), std::nullopt, std::move(since)});
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "AsyncStream.h"
-#include "ReconnectPolicy.h"
-#include "Sleep.h"
-#include "TurnRequest.h"
-#include "TurnUpdate.h"
+#include "chat/ReconnectPolicy.h"
+#include "chat/TurnRequest.h"
+#include "chat/TurnUpdate.h"
+#include "core/AsyncStream.h"
+#include "core/Sleep.h"
 
 #include <QtCore/QString>
 
 #include <memory>
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 class TurnServicing;
 
@@ -45,4 +45,4 @@ private:
     Sleeper m_sleep;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TurnEvent.h"
+#include "chat/TurnEvent.h"
 
 #include <variant>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // What the streamer tells the conversation: the turn's events, in server order, and the steps of
 // keeping its connection.
@@ -39,4 +39,4 @@ struct TurnUpdate
     friend bool operator==(const TurnUpdate &, const TurnUpdate &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

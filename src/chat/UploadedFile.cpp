@@ -1,8 +1,8 @@
-#include "UploadedFile.h"
+#include "chat/UploadedFile.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 std::optional<UploadedFile> UploadedFile::fromJSON(const JSONValue &json)
 {
@@ -23,4 +23,4 @@ std::optional<UploadedFile> UploadedFile::fromJSON(const JSONValue &json)
     };
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

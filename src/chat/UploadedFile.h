@@ -6,8 +6,10 @@
 #include <optional>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // A file on the server as its upload answers; a composed message holds its attachments so.
 struct UploadedFile
@@ -28,4 +30,4 @@ struct UploadedFile
     friend bool operator==(const UploadedFile &, const UploadedFile &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

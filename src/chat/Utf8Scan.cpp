@@ -1,12 +1,12 @@
-#include "Utf8Scan.h"
+#include "chat/Utf8Scan.h"
 
-#include "Utf8Check.h"
+#include "core/Utf8Check.h"
 
 #include <QtCore/QString>
 
 #include <algorithm>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 qsizetype completeUtf8End(QByteArrayView data, qsizetype from, qsizetype to)
 {
@@ -67,4 +67,4 @@ QString decodedUtf8(QByteArrayView bytes)
     return text;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

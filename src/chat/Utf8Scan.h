@@ -4,7 +4,7 @@
 
 class QString;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The end of the complete UTF-8 characters in data[from, to); what follows them is the start of
 // a character still to come. -1 when an invalid sequence occurs (overlong forms, surrogates and
@@ -20,4 +20,4 @@ void appendDecodedUtf8(QString &out, QByteArrayView bytes);
 // is kept, as appendDecodedUtf8 keeps it.
 QString decodedUtf8(QByteArrayView bytes);
 
-} // namespace velmorix
+} // namespace velmorix::chat

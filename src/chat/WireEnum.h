@@ -11,8 +11,10 @@
 #include <type_traits>
 
 namespace velmorix {
-
 class JSONValue;
+} // namespace velmorix
+
+namespace velmorix::chat {
 
 // Each enumeration that travels as text specialises WireNames with `names`: its raw values in
 // declaration order, so a case's underlying value is its index. Conversions are exact and
@@ -62,4 +64,4 @@ constexpr auto allCases()
     return cases;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,11 +1,11 @@
-#include "WorkspacesService.h"
+#include "chat/WorkspacesService.h"
 
-#include "CatalogueReplies.h"
-#include "ChatServiceError.h"
+#include "chat/CatalogueReplies.h"
+#include "chat/ChatServiceError.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -77,4 +77,4 @@ QCoro::Task<std::vector<ChatInfo>> WorkspacesService::workspaceChats(QString id,
     return fetchWorkspaceChats(m_api, std::move(id), page, std::move(stop));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

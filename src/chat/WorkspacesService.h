@@ -1,9 +1,9 @@
 #pragma once
 
-#include "APIClient.h"
-#include "WorkspacesServicing.h"
+#include "chat/WorkspacesServicing.h"
+#include "core/APIClient.h"
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Workspaces over the shared API client; holds nothing but the client. Lists must come as bare
 // arrays, else they are malformed; elements that do not read are left out.
@@ -27,4 +27,4 @@ private:
     APIClient m_api;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

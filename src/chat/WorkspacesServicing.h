@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChatInfo.h"
-#include "CodeWorkspace.h"
+#include "chat/ChatInfo.h"
+#include "chat/CodeWorkspace.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>
@@ -10,7 +10,7 @@
 #include <stop_token>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Coding workspaces on runner machines and their chats. Failures as for ChatsServicing.
 class WorkspacesServicing
@@ -27,4 +27,4 @@ public:
                                                               std::stop_token stop) = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::chat

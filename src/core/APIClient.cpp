@@ -1,12 +1,12 @@
-#include "APIClient.h"
+#include "core/APIClient.h"
 
-#include "APIError.h"
-#include "AccessTokenError.h"
-#include "AccessTokenProviding.h"
-#include "CancellationError.h"
-#include "ConnectionFailure.h"
-#include "ServerSentEventParser.h"
-#include "TransportError.h"
+#include "core/APIError.h"
+#include "core/AccessTokenError.h"
+#include "core/AccessTokenProviding.h"
+#include "core/CancellationError.h"
+#include "core/ConnectionFailure.h"
+#include "core/ServerSentEventParser.h"
+#include "core/TransportError.h"
 
 #include <QtCore/QUuid>
 

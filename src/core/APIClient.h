@@ -1,12 +1,12 @@
 #pragma once
 
-#include "APIRequest.h"
-#include "AsyncStream.h"
-#include "HTTPTransport.h"
-#include "JSONValue.h"
-#include "MultipartFile.h"
-#include "ServerAddress.h"
-#include "ServerSentEvent.h"
+#include "core/APIRequest.h"
+#include "core/AsyncStream.h"
+#include "core/HTTPTransport.h"
+#include "core/JSONValue.h"
+#include "core/MultipartFile.h"
+#include "core/ServerAddress.h"
+#include "core/ServerSentEvent.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>

@@ -1,4 +1,4 @@
-#include "APIError.h"
+#include "core/APIError.h"
 
 using namespace Qt::StringLiterals;
 

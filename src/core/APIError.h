@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConnectionFailure.h"
-#include "ServerError.h"
+#include "core/ConnectionFailure.h"
+#include "core/ServerError.h"
 
 #include <QtCore/QString>
 

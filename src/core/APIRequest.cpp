@@ -1,4 +1,4 @@
-#include "APIRequest.h"
+#include "core/APIRequest.h"
 
 #include <QtCore/QHashFunctions>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JSONValue.h"
-#include "ServerAddress.h"
+#include "core/JSONValue.h"
+#include "core/ServerAddress.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
-#include "AccountService.h"
+#include "core/AccountService.h"
 
-#include "APIError.h"
+#include "core/APIError.h"
 
 using namespace Qt::StringLiterals;
 

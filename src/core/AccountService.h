@@ -1,7 +1,7 @@
 #pragma once
 
-#include "APIClient.h"
-#include "AccountServicing.h"
+#include "core/APIClient.h"
+#include "core/AccountServicing.h"
 
 namespace velmorix {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FeatureAccess.h"
-#include "FeatureFlags.h"
-#include "MaskingSettings.h"
-#include "SessionUser.h"
+#include "core/FeatureAccess.h"
+#include "core/FeatureFlags.h"
+#include "core/MaskingSettings.h"
+#include "core/SessionUser.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,4 +1,4 @@
-#include "AsyncMutex.h"
+#include "core/AsyncMutex.h"
 
 #include <QtCore/QMetaObject>
 

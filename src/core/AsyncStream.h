@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CancellationError.h"
-#include "Suspension.h"
+#include "core/CancellationError.h"
+#include "core/Suspension.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QtGlobal>

@@ -1,6 +1,6 @@
-#include "AuthSession.h"
+#include "core/AuthSession.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QTimeZone>
 

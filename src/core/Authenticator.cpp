@@ -1,13 +1,13 @@
-#include "Authenticator.h"
+#include "core/Authenticator.h"
 
-#include "APIError.h"
-#include "AccessTokenError.h"
-#include "CancellationError.h"
-#include "CryptoError.h"
-#include "DeviceKey.h"
-#include "SessionStoring.h"
-#include "SignInError.h"
-#include "WebAuthenticationPresenting.h"
+#include "core/APIError.h"
+#include "core/AccessTokenError.h"
+#include "core/CancellationError.h"
+#include "core/CryptoError.h"
+#include "core/DeviceKey.h"
+#include "core/SessionStoring.h"
+#include "core/SignInError.h"
+#include "core/WebAuthenticationPresenting.h"
 
 #include <QtCore/QScopeGuard>
 

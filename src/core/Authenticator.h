@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AccessTokenProviding.h"
-#include "AsyncMutex.h"
-#include "AsyncStream.h"
-#include "AuthSession.h"
-#include "AuthState.h"
-#include "Clock.h"
-#include "OAuthClient.h"
-#include "SharedTask.h"
+#include "core/AccessTokenProviding.h"
+#include "core/AsyncMutex.h"
+#include "core/AsyncStream.h"
+#include "core/AuthSession.h"
+#include "core/AuthState.h"
+#include "core/Clock.h"
+#include "core/OAuthClient.h"
+#include "core/SharedTask.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PKCE.h"
+#include "core/PKCE.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUrl>

@@ -1,7 +1,7 @@
-#include "AwaitReply.h"
+#include "core/AwaitReply.h"
 
-#include "AwaitSignal.h"
-#include "CancellationError.h"
+#include "core/AwaitSignal.h"
+#include "core/CancellationError.h"
 
 #include <QtCore/QPointer>
 #include <QtNetwork/QNetworkReply>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeptError.h"
+#include "core/KeptError.h"
 
 #include <exception>
 #include <stop_token>

@@ -1,6 +1,6 @@
-#include "ConnectionFailure.h"
+#include "core/ConnectionFailure.h"
 
-#include "TransportError.h"
+#include "core/TransportError.h"
 
 using namespace Qt::StringLiterals;
 

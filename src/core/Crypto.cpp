@@ -1,6 +1,6 @@
-#include "Crypto.h"
+#include "core/Crypto.h"
 
-#include "OpenSSLSupport.h"
+#include "core/OpenSSLSupport.h"
 
 #include <openssl/core_names.h>
 #include <openssl/err.h>

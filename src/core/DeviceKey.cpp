@@ -1,6 +1,6 @@
-#include "DeviceKey.h"
+#include "core/DeviceKey.h"
 
-#include "Base64URL.h"
+#include "core/Base64URL.h"
 
 namespace velmorix {
 

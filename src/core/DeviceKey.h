@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeychainStore.h"
-#include "P256PrivateKey.h"
+#include "core/KeychainStore.h"
+#include "core/P256PrivateKey.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>

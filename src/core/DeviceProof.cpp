@@ -1,6 +1,6 @@
-#include "DeviceProof.h"
+#include "core/DeviceProof.h"
 
-#include "DeviceKey.h"
+#include "core/DeviceKey.h"
 
 #include <QtCore/QCryptographicHash>
 

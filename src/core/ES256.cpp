@@ -1,7 +1,7 @@
-#include "ES256.h"
+#include "core/ES256.h"
 
-#include "Base64URL.h"
-#include "P256PublicKey.h"
+#include "core/Base64URL.h"
+#include "core/P256PublicKey.h"
 
 namespace velmorix::ES256 {
 

@@ -1,6 +1,6 @@
-#include "FeatureAccess.h"
+#include "core/FeatureAccess.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 namespace velmorix {
 

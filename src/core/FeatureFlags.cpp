@@ -1,6 +1,6 @@
-#include "FeatureFlags.h"
+#include "core/FeatureFlags.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 namespace velmorix {
 

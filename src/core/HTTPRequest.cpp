@@ -1,4 +1,4 @@
-#include "HTTPRequest.h"
+#include "core/HTTPRequest.h"
 
 namespace velmorix {
 

@@ -1,4 +1,4 @@
-#include "HTTPTransport.h"
+#include "core/HTTPTransport.h"
 
 namespace velmorix {
 

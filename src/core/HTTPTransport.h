@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AsyncStream.h"
-#include "HTTPRequest.h"
+#include "core/AsyncStream.h"
+#include "core/HTTPRequest.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>

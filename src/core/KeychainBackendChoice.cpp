@@ -1,9 +1,9 @@
-#include "KeychainBackendChoice.h"
+#include "core/KeychainBackendChoice.h"
 
-#include "MigratingKeychain.h"
-#include "SealKeyProvider.h"
-#include "SealedFileKeychain.h"
-#include "SystemKeychain.h"
+#include "core/MigratingKeychain.h"
+#include "core/SealKeyProvider.h"
+#include "core/SealedFileKeychain.h"
+#include "core/SystemKeychain.h"
 
 namespace velmorix {
 

@@ -1,6 +1,6 @@
-#include "KeychainSessionStore.h"
+#include "core/KeychainSessionStore.h"
 
-#include "ServerAddress.h"
+#include "core/ServerAddress.h"
 
 using namespace Qt::StringLiterals;
 

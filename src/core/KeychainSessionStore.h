@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeychainStore.h"
-#include "SessionStoring.h"
+#include "core/KeychainStore.h"
+#include "core/SessionStoring.h"
 
 #include <QtCore/QString>
 

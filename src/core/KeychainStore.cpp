@@ -1,7 +1,7 @@
-#include "KeychainStore.h"
+#include "core/KeychainStore.h"
 
-#include "KeychainVault.h"
-#include "KeychainVaultRegistry.h"
+#include "core/KeychainVault.h"
+#include "core/KeychainVaultRegistry.h"
 
 namespace velmorix {
 

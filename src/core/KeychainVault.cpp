@@ -1,9 +1,9 @@
-#include "KeychainVault.h"
+#include "core/KeychainVault.h"
 
-#include "Base64URL.h"
-#include "JSONValue.h"
-#include "KeychainBackend.h"
-#include "KeychainStore.h"
+#include "core/Base64URL.h"
+#include "core/JSONValue.h"
+#include "core/KeychainBackend.h"
+#include "core/KeychainStore.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AsyncMutex.h"
+#include "core/AsyncMutex.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>

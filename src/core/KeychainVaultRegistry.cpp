@@ -1,7 +1,7 @@
-#include "KeychainVaultRegistry.h"
+#include "core/KeychainVaultRegistry.h"
 
-#include "KeychainBackendChoice.h"
-#include "KeychainVault.h"
+#include "core/KeychainBackendChoice.h"
+#include "core/KeychainVault.h"
 
 namespace velmorix {
 

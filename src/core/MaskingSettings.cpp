@@ -1,6 +1,6 @@
-#include "MaskingSettings.h"
+#include "core/MaskingSettings.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 namespace velmorix {
 

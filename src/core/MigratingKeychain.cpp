@@ -1,4 +1,4 @@
-#include "MigratingKeychain.h"
+#include "core/MigratingKeychain.h"
 
 namespace velmorix {
 

@@ -1,7 +1,7 @@
-#include "NetworkAccessTransport.h"
+#include "core/NetworkAccessTransport.h"
 
-#include "CancellationError.h"
-#include "TransportError.h"
+#include "core/CancellationError.h"
+#include "core/TransportError.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>

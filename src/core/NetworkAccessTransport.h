@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HTTPTransport.h"
+#include "core/HTTPTransport.h"
 
 #include <memory>
 

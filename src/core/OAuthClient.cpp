@@ -1,13 +1,13 @@
-#include "OAuthClient.h"
+#include "core/OAuthClient.h"
 
-#include "CancellationError.h"
-#include "ConnectionFailure.h"
-#include "HTTPTransport.h"
-#include "JSONValue.h"
-#include "PKCE.h"
-#include "ServerError.h"
-#include "SignInError.h"
-#include "TransportError.h"
+#include "core/CancellationError.h"
+#include "core/ConnectionFailure.h"
+#include "core/HTTPTransport.h"
+#include "core/JSONValue.h"
+#include "core/PKCE.h"
+#include "core/ServerError.h"
+#include "core/SignInError.h"
+#include "core/TransportError.h"
 
 using namespace Qt::StringLiterals;
 

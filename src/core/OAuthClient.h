@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AuthorizationRequest.h"
-#include "DeviceProof.h"
-#include "ServerAddress.h"
-#include "TokenGrant.h"
+#include "core/AuthorizationRequest.h"
+#include "core/DeviceProof.h"
+#include "core/ServerAddress.h"
+#include "core/TokenGrant.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>

@@ -1,4 +1,4 @@
-#include "OpenSSLSupport.h"
+#include "core/OpenSSLSupport.h"
 
 #include <openssl/err.h>
 

@@ -3,7 +3,7 @@
 // Private to the cryptographic sources of this folder: owning holders for OpenSSL objects and
 // the one check that turns OpenSSL's error queue into a CryptoError.
 
-#include "CryptoError.h"
+#include "core/CryptoError.h"
 
 #include <QtCore/QByteArrayView>
 

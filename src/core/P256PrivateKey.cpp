@@ -1,6 +1,6 @@
-#include "P256PrivateKey.h"
+#include "core/P256PrivateKey.h"
 
-#include "OpenSSLSupport.h"
+#include "core/OpenSSLSupport.h"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "P256PublicKey.h"
+#include "core/P256PublicKey.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>

@@ -1,6 +1,6 @@
-#include "P256PublicKey.h"
+#include "core/P256PublicKey.h"
 
-#include "OpenSSLSupport.h"
+#include "core/OpenSSLSupport.h"
 
 #include <openssl/core_names.h>
 #include <openssl/err.h>

@@ -1,7 +1,7 @@
-#include "PKCE.h"
+#include "core/PKCE.h"
 
-#include "Base64URL.h"
-#include "Crypto.h"
+#include "core/Base64URL.h"
+#include "core/Crypto.h"
 
 #include <QtCore/QCryptographicHash>
 

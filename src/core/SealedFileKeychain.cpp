@@ -1,10 +1,10 @@
-#include "SealedFileKeychain.h"
+#include "core/SealedFileKeychain.h"
 
-#include "Crypto.h"
-#include "CryptoError.h"
-#include "P256PrivateKey.h"
-#include "PrivateFiles.h"
-#include "SealKeyProvider.h"
+#include "core/Crypto.h"
+#include "core/CryptoError.h"
+#include "core/P256PrivateKey.h"
+#include "core/PrivateFiles.h"
+#include "core/SealKeyProvider.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeychainBackend.h"
+#include "core/KeychainBackend.h"
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>

@@ -1,4 +1,4 @@
-#include "ServerError.h"
+#include "core/ServerError.h"
 
 #include <QtCore/QStringList>
 

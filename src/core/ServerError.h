@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>

@@ -1,4 +1,4 @@
-#include "ServerSentEvent.h"
+#include "core/ServerSentEvent.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QStringDecoder>

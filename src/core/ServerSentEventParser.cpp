@@ -1,6 +1,6 @@
-#include "ServerSentEventParser.h"
+#include "core/ServerSentEventParser.h"
 
-#include "Utf8Check.h"
+#include "core/Utf8Check.h"
 
 #include <QtCore/QStringDecoder>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerSentEvent.h"
+#include "core/ServerSentEvent.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>

@@ -1,6 +1,6 @@
-#include "ServerSettings.h"
+#include "core/ServerSettings.h"
 
-#include "UserDefaults.h"
+#include "core/UserDefaults.h"
 
 #include <QtCore/QSettings>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerAddress.h"
+#include "core/ServerAddress.h"
 
 #include <QtCore/QStringList>
 

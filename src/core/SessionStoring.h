@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AuthSession.h"
+#include "core/AuthSession.h"
 
 #include <QCoro/QCoroTask>
 

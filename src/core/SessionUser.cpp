@@ -1,7 +1,7 @@
-#include "SessionUser.h"
+#include "core/SessionUser.h"
 
-#include "JSONValue.h"
-#include "MaskingSettings.h"
+#include "core/JSONValue.h"
+#include "core/MaskingSettings.h"
 
 namespace velmorix {
 

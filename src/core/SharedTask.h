@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CancellationError.h"
-#include "WaiterList.h"
+#include "core/CancellationError.h"
+#include "core/WaiterList.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QtGlobal>

@@ -1,4 +1,4 @@
-#include "SignInError.h"
+#include "core/SignInError.h"
 
 using namespace Qt::StringLiterals;
 

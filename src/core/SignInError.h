@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionFailure.h"
+#include "core/ConnectionFailure.h"
 
 #include <QtCore/QString>
 

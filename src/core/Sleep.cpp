@@ -1,7 +1,7 @@
-#include "Sleep.h"
+#include "core/Sleep.h"
 
-#include "CancellationError.h"
-#include "Suspension.h"
+#include "core/CancellationError.h"
+#include "core/Suspension.h"
 
 #include <QtCore/QTimer>
 

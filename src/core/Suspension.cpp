@@ -1,6 +1,6 @@
-#include "Suspension.h"
+#include "core/Suspension.h"
 
-#include "CancellationError.h"
+#include "core/CancellationError.h"
 
 #include <QtCore/QMetaObject>
 

@@ -1,6 +1,6 @@
-#include "SystemKeychain.h"
+#include "core/SystemKeychain.h"
 
-#include "AwaitSignal.h"
+#include "core/AwaitSignal.h"
 
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>

@@ -1,4 +1,4 @@
-#include "TaskGroup.h"
+#include "core/TaskGroup.h"
 
 #include <algorithm>
 

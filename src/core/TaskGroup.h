@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaskHandle.h"
+#include "core/TaskHandle.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,4 +1,4 @@
-#include "TaskHandle.h"
+#include "core/TaskHandle.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
-#include "WaiterList.h"
+#include "core/WaiterList.h"
 
-#include "CancellationError.h"
-#include "Suspension.h"
+#include "core/CancellationError.h"
+#include "core/Suspension.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "AnimatedCanvas.h"
+#include "design/AnimatedCanvas.h"
 
 #include <QtQuick/QQuickWindow>
 
 #include <cmath>
 
-namespace velmorix {
+namespace velmorix::design {
 
 AnimatedCanvas::AnimatedCanvas(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -70,4 +70,4 @@ void AnimatedCanvas::updateClock(const QQuickWindow *shownIn)
     }
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

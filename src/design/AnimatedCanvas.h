@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameClock.h"
+#include "design/FrameClock.h"
 
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // A canvas drawn from a clock: live it repaints on every frame while it is shown in a window;
 // with `frozenAt` (seconds) it draws that single frame, and under reduced motion one still
@@ -51,4 +51,4 @@ private:
     QMetaObject::Connection m_windowVisibility;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,8 +1,8 @@
-#include "AppIconArtwork.h"
+#include "design/AppIconArtwork.h"
 
-#include "BrandGradient.h"
-#include "BrandMark.h"
-#include "ShadowTile.h"
+#include "design/BrandGradient.h"
+#include "design/BrandMark.h"
+#include "design/ShadowTile.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -104,4 +104,4 @@ void AppIconArtwork::paint(QPainter *painter)
     draw(*painter, QSizeF(width(), height()));
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

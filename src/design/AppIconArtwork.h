@@ -4,7 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The lengths of the application icon drawn into an offered size, in points.
 struct AppIconMetrics
@@ -35,4 +35,4 @@ public:
     void paint(QPainter *painter) override;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,7 +1,7 @@
-#include "Appearance.h"
+#include "design/Appearance.h"
 
-#include "DesktopAppearance.h"
-#include "SidebarLook.h"
+#include "design/DesktopAppearance.h"
+#include "design/SidebarLook.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QSettings>
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool Appearance::reduceMotion() const
     return m_desktop && m_desktop->reduceMotion();
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

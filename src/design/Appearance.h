@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppearanceChoice.h"
+#include "design/AppearanceChoice.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -10,7 +10,7 @@
 class QJSEngine;
 class QQmlEngine;
 
-namespace velmorix {
+namespace velmorix::design {
 
 class DesktopAppearance;
 
@@ -69,4 +69,4 @@ private:
     bool m_translucentWindows = false;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

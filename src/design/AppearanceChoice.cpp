@@ -1,10 +1,10 @@
-#include "AppearanceChoice.h"
+#include "design/AppearanceChoice.h"
 
 #include <QtCore/QSettings>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::AppearanceChoices {
+namespace velmorix::design::AppearanceChoices {
 
 QList<AppearanceChoice> allCases()
 {
@@ -89,4 +89,4 @@ void store(QSettings &settings, AppearanceChoice choice)
     settings.sync();
 }
 
-} // namespace velmorix::AppearanceChoices
+} // namespace velmorix::design::AppearanceChoices

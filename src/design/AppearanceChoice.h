@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserDefaults.h"
+#include "core/UserDefaults.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -10,7 +10,7 @@
 
 class QSettings;
 
-namespace velmorix {
+namespace velmorix::design {
 
 // How the user wants the program to look. The raw value is the text stored under
 // "appearance.theme"; the cases are listed in the order a picker shows them.
@@ -39,4 +39,4 @@ void store(QSettings &settings, AppearanceChoice choice);
 
 } // namespace AppearanceChoices
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,6 +1,6 @@
-#include "BrandGradient.h"
+#include "design/BrandGradient.h"
 
-namespace velmorix::BrandGradient {
+namespace velmorix::design::BrandGradient {
 
 QGradientStops stops()
 {
@@ -16,4 +16,4 @@ QLinearGradient linear(const QRectF &rect)
     return gradient;
 }
 
-} // namespace velmorix::BrandGradient
+} // namespace velmorix::design::BrandGradient

@@ -3,7 +3,7 @@
 #include <QtCore/QRectF>
 #include <QtGui/QLinearGradient>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The brand's three-colour gradient, top to bottom: #FCDAB9 at 0, #F18161 at 0.48 and #6464C7
 // (the brand colour) at 1.
@@ -15,4 +15,4 @@ QLinearGradient linear(const QRectF &rect);
 
 } // namespace BrandGradient
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,11 +1,11 @@
-#include "BrandLoader.h"
+#include "design/BrandLoader.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 #include <cmath>
 
-namespace velmorix::BrandLoader {
+namespace velmorix::design::BrandLoader {
 
 double easeInOut(double x)
 {
@@ -57,4 +57,4 @@ void drawFrame(QPainter &painter, double width, double t, const QColor &color)
     painter.restore();
 }
 
-} // namespace velmorix::BrandLoader
+} // namespace velmorix::design::BrandLoader

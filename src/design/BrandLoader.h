@@ -4,7 +4,7 @@
 
 class QPainter;
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The loading figure: a ring and three bars that bob in turn, drawn for a time in seconds.
 namespace BrandLoader {
@@ -18,4 +18,4 @@ void drawFrame(QPainter &painter, double width, double t, const QColor &color);
 
 } // namespace BrandLoader
 
-} // namespace velmorix
+} // namespace velmorix::design

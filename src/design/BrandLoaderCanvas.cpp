@@ -1,12 +1,12 @@
-#include "BrandLoaderCanvas.h"
+#include "design/BrandLoaderCanvas.h"
 
-#include "BrandLoader.h"
+#include "design/BrandLoader.h"
 
 #include <QtCore/QLoggingCategory>
 
 #include <chrono>
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -67,4 +67,4 @@ void BrandLoaderCanvas::paint(QPainter *painter)
     BrandLoader::drawFrame(*painter, width(), frameTime(), m_color);
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AnimatedCanvas.h"
+#include "design/AnimatedCanvas.h"
 
 #include <QtGui/QColor>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The loader's canvas; BrandLoader.qml gives it its size, colour and the environment.
-class BrandLoaderCanvas : public velmorix::AnimatedCanvas
+class BrandLoaderCanvas : public velmorix::design::AnimatedCanvas
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,4 +38,4 @@ private:
     bool m_small = false;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

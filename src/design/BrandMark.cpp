@@ -1,12 +1,12 @@
-#include "BrandMark.h"
+#include "design/BrandMark.h"
 
-#include "PathScanner.h"
+#include "design/PathScanner.h"
 
 #include <QtGui/QTransform>
 
 #include <algorithm>
 
-namespace velmorix::BrandMark {
+namespace velmorix::design::BrandMark {
 
 namespace {
 
@@ -102,4 +102,4 @@ QPainterPath parsePath(QStringView text)
     return path;
 }
 
-} // namespace velmorix::BrandMark
+} // namespace velmorix::design::BrandMark

@@ -5,7 +5,7 @@
 #include <QtCore/QStringView>
 #include <QtGui/QPainterPath>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The brand glyph: one path in a 32 x 21 design box, fitted into any rectangle with its aspect
 // ratio kept and centred. The caller picks the colour and the fill rule.
@@ -25,4 +25,4 @@ QPainterPath parsePath(QStringView text);
 
 } // namespace BrandMark
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,10 +1,10 @@
-#include "BrandMarkItem.h"
+#include "design/BrandMarkItem.h"
 
-#include "BrandMark.h"
+#include "design/BrandMark.h"
 
 #include <QtGui/QPainter>
 
-namespace velmorix {
+namespace velmorix::design {
 
 BrandMarkItem::BrandMarkItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -38,4 +38,4 @@ void BrandMarkItem::paint(QPainter *painter)
     painter->fillPath(path, m_color);
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -4,7 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The brand mark filled in one colour, fitted into the item (`BrandMark { color: "white" }`).
 class BrandMarkItem : public QQuickPaintedItem
@@ -34,4 +34,4 @@ private:
     bool m_evenOdd = true;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,11 +1,11 @@
-#include "BrandSign.h"
+#include "design/BrandSign.h"
 
-#include "BrandGradient.h"
-#include "BrandMark.h"
+#include "design/BrandGradient.h"
+#include "design/BrandMark.h"
 
 #include <QtGui/QPainter>
 
-namespace velmorix {
+namespace velmorix::design {
 
 BrandSign::BrandSign(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -43,4 +43,4 @@ void BrandSign::paint(QPainter *painter)
     draw(*painter, m_size);
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

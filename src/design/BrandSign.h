@@ -3,7 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The round brand sign: the white mark on a disc of the brand gradient, `size` points across.
 // Decorative: hidden from assistive technologies.
@@ -31,4 +31,4 @@ private:
     qreal m_size = 28;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

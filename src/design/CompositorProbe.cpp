@@ -1,4 +1,4 @@
-#include "CompositorProbe.h"
+#include "design/CompositorProbe.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -46,4 +46,4 @@ bool compositorBlendsWindows()
     return false;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

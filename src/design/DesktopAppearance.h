@@ -2,7 +2,7 @@
 
 #include <QtCore/QObject>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // What the desktop says about appearance: whether it prefers a dark colour scheme and whether
 // the user asked for less motion. An implementation that cannot reach the desktop answers
@@ -22,4 +22,4 @@ Q_SIGNALS:
     void changed();
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,8 +1,8 @@
-#include "Elevation.h"
+#include "design/Elevation.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 
 ElevationStyle ElevationStyle::of(Elevation elevation)
 {
@@ -43,4 +43,4 @@ std::optional<Elevation> fromName(QStringView name)
 
 } // namespace Elevations
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The three heights of a surface, in order (raw values 0, 1, 2).
 enum class Elevation { flat, raised, floating };
@@ -30,4 +30,4 @@ std::optional<Elevation> fromName(QStringView name);
 
 } // namespace Elevations
 
-} // namespace velmorix
+} // namespace velmorix::design

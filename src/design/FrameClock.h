@@ -2,7 +2,7 @@
 
 #include <QtCore/QAbstractAnimation>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // Ticks once per animation frame of the Qt Quick animation driver (the display's refresh while
 // a window renders) for as long as it runs; animated canvases redraw on each tick and stop the
@@ -23,4 +23,4 @@ protected:
     void updateCurrentTime(int) override { Q_EMIT ticked(); }
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

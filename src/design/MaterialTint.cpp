@@ -1,10 +1,10 @@
-#include "MaterialTint.h"
+#include "design/MaterialTint.h"
 
-#include "VisualEffectMaterial.h"
+#include "design/VisualEffectMaterial.h"
 
 #include <QtCore/QLoggingCategory>
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -26,4 +26,4 @@ QColor MaterialTint::color(const QString &material, const QString &blendingMode,
         VisualEffects::isTranslucent(*parsedMode, active, translucentWindows));
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -5,7 +5,7 @@
 #include <QtGui/QColor>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The colour a visual-effect background draws (`MaterialTint.color("hudWindow", ...)`), from
 // the raw values of its material and blending mode.
@@ -24,4 +24,4 @@ public:
                                     bool active, bool dark, bool translucentWindows);
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,6 +1,6 @@
-#include "OrbCanvas.h"
+#include "design/OrbCanvas.h"
 
-#include "OrbPainter.h"
+#include "design/OrbPainter.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtGui/QPainter>
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -159,4 +159,4 @@ void OrbCanvas::paint(QPainter *painter)
     draw(*painter, m_state, m_size, m_dark != m_inverted, frameTime());
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

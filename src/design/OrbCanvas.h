@@ -1,16 +1,16 @@
 #pragma once
 
-#include "AnimatedCanvas.h"
-#include "OrbState.h"
+#include "design/AnimatedCanvas.h"
+#include "design/OrbState.h"
 
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::design {
 
 struct OrbDot;
 
 // The thinking orb's canvas; ThinkingOrb.qml gives it the appearance and its opacity.
-class OrbCanvas : public velmorix::AnimatedCanvas
+class OrbCanvas : public velmorix::design::AnimatedCanvas
 {
     Q_OBJECT
     QML_ELEMENT
@@ -59,4 +59,4 @@ private:
     bool m_dark = false;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

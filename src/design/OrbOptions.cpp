@@ -1,9 +1,9 @@
-#include "OrbOptions.h"
+#include "design/OrbOptions.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -157,4 +157,4 @@ OrbPreset OrbPreset::of(OrbState state, OrbSize size)
     return OrbPreset{scaling.tempo, options};
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

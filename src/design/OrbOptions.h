@@ -1,10 +1,10 @@
 #pragma once
 
-#include "OrbState.h"
+#include "design/OrbState.h"
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The parameters of an orb painter; an absent field takes the painter's default. Counts are
 // whole numbers held as double and truncated where used.
@@ -55,4 +55,4 @@ struct OrbPreset
     static OrbPreset of(OrbState state, OrbSize size);
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

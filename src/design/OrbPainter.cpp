@@ -1,10 +1,10 @@
-#include "OrbPainter.h"
+#include "design/OrbPainter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace velmorix::OrbPainter {
+namespace velmorix::design::OrbPainter {
 
 namespace {
 
@@ -313,4 +313,4 @@ std::vector<OrbDot> banded(const OrbOptions &options, double size, double time)
     return dots;
 }
 
-} // namespace velmorix::OrbPainter
+} // namespace velmorix::design::OrbPainter

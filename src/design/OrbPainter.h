@@ -1,10 +1,10 @@
 #pragma once
 
-#include "OrbOptions.h"
+#include "design/OrbOptions.h"
 
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // One dot of an orb frame: centre (points from the square's top-left), depth (larger is
 // nearer), radius, grey level (0 black, 1 white) and opacity.
@@ -58,4 +58,4 @@ double hash(double n, double seed);
 
 } // namespace OrbPainter
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,8 +1,8 @@
-#include "OrbState.h"
+#include "design/OrbState.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace OrbStates {
 
@@ -72,4 +72,4 @@ std::optional<OrbSize> fromRawValue(int points)
 
 } // namespace OrbSizes
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // What kind of work the thinking orb shows; the raw value is the case name.
 enum class OrbState { working, searching, solving, composing, breathing };
@@ -32,4 +32,4 @@ std::optional<OrbSize> fromRawValue(int points);
 
 } // namespace OrbSizes
 
-} // namespace velmorix
+} // namespace velmorix::design

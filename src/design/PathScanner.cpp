@@ -1,6 +1,6 @@
-#include "PathScanner.h"
+#include "design/PathScanner.h"
 
-namespace velmorix {
+namespace velmorix::design {
 
 void PathScanner::skipSeparators()
 {
@@ -39,4 +39,4 @@ std::optional<double> PathScanner::readNumber()
     return value;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The cursor of the brand mark's path parser over the path text.
 struct PathScanner
@@ -22,4 +22,4 @@ struct PathScanner
     std::optional<double> readNumber();
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

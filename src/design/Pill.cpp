@@ -1,10 +1,10 @@
-#include "Pill.h"
+#include "design/Pill.h"
 
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
 
-namespace velmorix {
+namespace velmorix::design {
 
 std::optional<RoundedRect> Pill::outline(const QRectF &frame) const
 {
@@ -22,4 +22,4 @@ QPainterPath Pill::path(const QRectF &frame) const
     return path;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -6,7 +6,7 @@
 
 class QPainterPath;
 
-namespace velmorix {
+namespace velmorix::design {
 
 // A rectangle with circular corners of one radius.
 struct RoundedRect
@@ -33,4 +33,4 @@ struct Pill
     bool operator==(const Pill &) const = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,4 +1,4 @@
-#include "PortalDesktopAppearance.h"
+#include "design/PortalDesktopAppearance.h"
 
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusMessage>
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -96,4 +96,4 @@ bool PortalDesktopAppearance::apply(const QString &nameSpace, const QString &key
     return false;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DesktopAppearance.h"
+#include "design/DesktopAppearance.h"
 
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The desktop's appearance read through the XDG settings portal
 // (org.freedesktop.portal.Settings): "color-scheme" of "org.freedesktop.appearance"
@@ -33,4 +33,4 @@ private:
     bool m_reduceMotion = false;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,4 +1,4 @@
-#include "ShadowTile.h"
+#include "design/ShadowTile.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -108,4 +108,4 @@ ShadowTile ShadowTile::make(qreal cornerRadius, qreal blurRadius, const QColor &
     return tile;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -3,7 +3,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The blurred image of a rounded rectangle that a shadow is stretched from (nine slices: the
 // corners stay, the edges and the middle stretch). Qt Quick 6.4 has no blur effect, so shadows
@@ -26,4 +26,4 @@ struct ShadowTile
 // pixels).
 void blurAlpha(QImage &alpha, qreal sigma);
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,4 +1,4 @@
-#include "ShimmerCanvas.h"
+#include "design/ShimmerCanvas.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QLinearGradient>
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -103,4 +103,4 @@ void ShimmerCanvas::paint(QPainter *painter)
     painter->drawText(QPointF(0, QFontMetricsF(m_font).ascent()), m_text);
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

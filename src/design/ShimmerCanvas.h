@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // One line of text whose glyphs show a soft highlight sweeping across them; ShimmerText.qml
 // animates `position` and gives the colour scheme. The item has the text's ideal size.
@@ -53,4 +53,4 @@ private:
     qreal m_position = 1.8;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,8 +1,8 @@
-#include "SidebarLook.h"
+#include "design/SidebarLook.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::SidebarLooks {
+namespace velmorix::design::SidebarLooks {
 
 QList<SidebarLook> allCases()
 {
@@ -29,4 +29,4 @@ std::optional<SidebarLook> fromRawValue(QStringView text)
     return std::nullopt;
 }
 
-} // namespace velmorix::SidebarLooks
+} // namespace velmorix::design::SidebarLooks

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The two looks of the main window's sidebar, in order; the raw value is the case name.
 enum class SidebarLook { web, glass };
@@ -23,4 +23,4 @@ std::optional<SidebarLook> fromRawValue(QStringView text);
 
 } // namespace SidebarLooks
 
-} // namespace velmorix
+} // namespace velmorix::design

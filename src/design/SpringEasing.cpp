@@ -1,9 +1,9 @@
-#include "SpringEasing.h"
+#include "design/SpringEasing.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -52,4 +52,4 @@ double SpringEasing::slightlyUnderdamped(double progress)
     return normalised(0.95, progress);
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

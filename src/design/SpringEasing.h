@@ -2,7 +2,7 @@
 
 #include <QtCore/QEasingCurve>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // A spring animation as a Qt Quick animation: the step response of a damped spring with the
 // given response (its undamped period, seconds) and damping fraction, run for the time the
@@ -21,4 +21,4 @@ struct SpringEasing
     static double slightlyUnderdamped(double progress);
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

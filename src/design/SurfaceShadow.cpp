@@ -1,13 +1,13 @@
-#include "SurfaceShadow.h"
+#include "design/SurfaceShadow.h"
 
-#include "ShadowTile.h"
-#include "ThemeColors.h"
+#include "design/ShadowTile.h"
+#include "design/ThemeColors.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtQuick/QQuickWindow>
 #include <QtQuick/QSGNinePatchNode>
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -89,4 +89,4 @@ QSGNode *SurfaceShadow::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
     return patch;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

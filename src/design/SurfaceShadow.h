@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Elevation.h"
+#include "design/Elevation.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickItem>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The shadow a surface of an elevation casts: its shape (a rounded rectangle of `radius` over
 // the item's rectangle) blurred and moved down, drawn from a nine-slice tile that is rebuilt only
@@ -49,4 +49,4 @@ private:
     int m_border = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,10 +1,10 @@
-#include "SurfaceShape.h"
+#include "design/SurfaceShape.h"
 
-#include "Pill.h"
+#include "design/Pill.h"
 
 #include <algorithm>
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -81,4 +81,4 @@ bool SurfaceShape::isEmpty() const
     return outlineOf(m_width, m_height, m_radius, m_pill, m_insetAmount).empty;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

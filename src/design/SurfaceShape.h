@@ -4,7 +4,7 @@
 #include <QtCore/QRectF>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The outline a surface is drawn in, within its frame: a rounded rectangle of `radius` (capped
 // at half the shorter side) over the whole frame, or, when `pill` is set, the capsule of a Pill
@@ -54,4 +54,4 @@ private:
     qreal m_insetAmount = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,6 +1,6 @@
-#include "Symbol.h"
+#include "design/Symbol.h"
 
-#include "SymbolTable.h"
+#include "design/SymbolTable.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -126,4 +126,4 @@ void Symbol::paint(QPainter *painter)
     m_renderer->render(painter, box);
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

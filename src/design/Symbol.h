@@ -8,7 +8,7 @@
 
 class QSvgRenderer;
 
-namespace velmorix {
+namespace velmorix::design {
 
 // A symbol image by name (`Symbol { name: "chevron.right"; size: 13 }`), tinted with `color`.
 // `size` is the point size of the text the symbol stands in; the image is a square a fifth
@@ -65,4 +65,4 @@ private:
     std::unique_ptr<QSvgRenderer> m_renderer;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,4 +1,4 @@
-#include "SymbolTable.h"
+#include "design/SymbolTable.h"
 
 #include <QtCore/QFile>
 
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -56,4 +56,4 @@ QStringList SymbolTable::names() const
     return all;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The one table that turns a symbol name ("chevron.right", "doc.text") into a vendored icon
 // file: icons/symbols.tsv, one "name<TAB>outline/file.svg" line per symbol.
@@ -27,4 +27,4 @@ private:
     QHash<QString, QString> m_files;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,16 +1,16 @@
-#include "Theme.h"
+#include "design/Theme.h"
 
-#include "Appearance.h"
-#include "ThemeLayout.h"
-#include "ThemeMotion.h"
-#include "ThemePalette.h"
-#include "ThemeRadius.h"
-#include "ThemeSpacing.h"
-#include "ThemeTypeface.h"
+#include "design/Appearance.h"
+#include "design/ThemeLayout.h"
+#include "design/ThemeMotion.h"
+#include "design/ThemePalette.h"
+#include "design/ThemeRadius.h"
+#include "design/ThemeSpacing.h"
+#include "design/ThemeTypeface.h"
 
 #include <QtQml/QQmlEngine>
 
-namespace velmorix {
+namespace velmorix::design {
 
 Theme::Theme(const Appearance &appearance, QObject *parent)
     : QObject(parent), m_palette(new ThemePalette(appearance, this)),
@@ -26,4 +26,4 @@ Theme *Theme::create(QQmlEngine *engine, QJSEngine *scriptEngine)
     return new Theme(*Appearance::create(engine, scriptEngine));
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -6,7 +6,7 @@
 class QJSEngine;
 class QQmlEngine;
 
-namespace velmorix {
+namespace velmorix::design {
 
 class Appearance;
 class ThemeLayout;
@@ -31,12 +31,12 @@ class Theme : public QObject
     Q_MOC_INCLUDE("ThemeSpacing.h")
     Q_MOC_INCLUDE("ThemeTypeface.h")
 
-    Q_PROPERTY(velmorix::ThemePalette *palette READ palette CONSTANT)
-    Q_PROPERTY(velmorix::ThemeSpacing *spacing READ spacing CONSTANT)
-    Q_PROPERTY(velmorix::ThemeRadius *radius READ radius CONSTANT)
-    Q_PROPERTY(velmorix::ThemeLayout *layout READ layout CONSTANT)
-    Q_PROPERTY(velmorix::ThemeTypeface *typeface READ typeface CONSTANT)
-    Q_PROPERTY(velmorix::ThemeMotion *motion READ motion CONSTANT)
+    Q_PROPERTY(velmorix::design::ThemePalette *palette READ palette CONSTANT)
+    Q_PROPERTY(velmorix::design::ThemeSpacing *spacing READ spacing CONSTANT)
+    Q_PROPERTY(velmorix::design::ThemeRadius *radius READ radius CONSTANT)
+    Q_PROPERTY(velmorix::design::ThemeLayout *layout READ layout CONSTANT)
+    Q_PROPERTY(velmorix::design::ThemeTypeface *typeface READ typeface CONSTANT)
+    Q_PROPERTY(velmorix::design::ThemeMotion *motion READ motion CONSTANT)
 
 public:
     explicit Theme(const Appearance &appearance, QObject *parent = nullptr);
@@ -60,4 +60,4 @@ private:
     ThemeMotion *m_motion;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,8 +1,8 @@
-#include "ThemeColors.h"
+#include "design/ThemeColors.h"
 
 #include <algorithm>
 
-namespace velmorix {
+namespace velmorix::design {
 
 QColor ColorValue::toColor() const
 {
@@ -111,4 +111,4 @@ const ColorToken *find(QStringView name)
 
 } // namespace ThemeColors
 
-} // namespace velmorix
+} // namespace velmorix::design

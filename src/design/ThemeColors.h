@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The look a colour is resolved for: the light or dark appearance being drawn, and whether the
 // glass look is the stored choice.
@@ -48,4 +48,4 @@ const ColorToken *find(QStringView name);
 
 } // namespace ThemeColors
 
-} // namespace velmorix
+} // namespace velmorix::design

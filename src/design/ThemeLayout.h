@@ -3,7 +3,7 @@
 #include <QtCore/QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // Column widths in points (`Theme.layout.contentWidth`).
 class ThemeLayout : public QObject
@@ -30,4 +30,4 @@ public:
     qreal inspectorWidth() const { return inspectorWidthValue; }
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

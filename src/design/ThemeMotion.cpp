@@ -1,8 +1,8 @@
-#include "ThemeMotion.h"
+#include "design/ThemeMotion.h"
 
-#include "SpringEasing.h"
+#include "design/SpringEasing.h"
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -42,4 +42,4 @@ QEasingCurve ThemeMotion::gentleEasing() const
     return gentle.curve();
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -4,7 +4,7 @@
 #include <QtCore/QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // Animation tokens (`Theme.motion`): each spring as a duration and an easing curve for Qt Quick
 // animations, e.g. `NumberAnimation { duration: Theme.motion.quickDuration;
@@ -36,4 +36,4 @@ public:
     qreal pressedScale() const { return pressedScaleValue; }
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

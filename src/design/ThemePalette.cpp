@@ -1,8 +1,8 @@
-#include "ThemePalette.h"
+#include "design/ThemePalette.h"
 
-#include "Appearance.h"
+#include "design/Appearance.h"
 
-namespace velmorix {
+namespace velmorix::design {
 
 ThemePalette::ThemePalette(const Appearance &appearance, QObject *parent)
     : QObject(parent), m_appearance(appearance)
@@ -20,4 +20,4 @@ QColor ThemePalette::color(std::size_t index) const
     return ThemeColors::tokens()[index].resolve(look());
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ThemeColors.h"
+#include "design/ThemeColors.h"
 
 #include <QtCore/QObject>
 #include <QtGui/QColor>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::design {
 
 class Appearance;
 
@@ -125,4 +125,4 @@ private:
     const Appearance &m_appearance;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

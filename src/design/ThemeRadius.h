@@ -3,7 +3,7 @@
 #include <QtCore/QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // Corner radii in points (`Theme.radius.card`).
 class ThemeRadius : public QObject
@@ -36,4 +36,4 @@ public:
     qreal panel() const { return panelValue; }
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -3,7 +3,7 @@
 #include <QtCore/QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // Spacing tokens in points (`Theme.spacing.md`).
 class ThemeSpacing : public QObject
@@ -42,4 +42,4 @@ public:
     qreal xxxl() const { return xxxlValue; }
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,8 +1,8 @@
-#include "ThemeTypeface.h"
+#include "design/ThemeTypeface.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -37,4 +37,4 @@ QString ThemeTypeface::monoFamily() const
     return u"JetBrains Mono"_s;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

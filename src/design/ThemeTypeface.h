@@ -4,7 +4,7 @@
 #include <QtGui/QFont>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // Fonts and text metrics (`Theme.typeface.body`). The interface face is Inter and the monospaced
 // one JetBrains Mono; sizes are in pixels, which are the points of the design.
@@ -61,4 +61,4 @@ public:
     QString monoFamily() const;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

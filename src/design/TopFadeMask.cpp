@@ -1,4 +1,4 @@
-#include "TopFadeMask.h"
+#include "design/TopFadeMask.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtQuick/QQuickWindow>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -156,4 +156,4 @@ QSGNode *TopFadeMask::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
     return root;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

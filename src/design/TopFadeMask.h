@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickItem>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // One horizontal band of a faded picture, in points from its top, drawn at one opacity.
 struct FadeBand
@@ -54,4 +54,4 @@ private:
     qreal m_fadeHeight = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

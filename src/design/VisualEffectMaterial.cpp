@@ -1,10 +1,10 @@
-#include "VisualEffectMaterial.h"
+#include "design/VisualEffectMaterial.h"
 
 #include <QtGui/QRgb>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::VisualEffects {
+namespace velmorix::design::VisualEffects {
 
 namespace {
 
@@ -57,4 +57,4 @@ QColor tint(VisualEffectMaterial material, bool dark, bool translucent)
     return colour;
 }
 
-} // namespace velmorix::VisualEffects
+} // namespace velmorix::design::VisualEffects

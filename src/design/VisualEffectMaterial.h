@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::design {
 
 // The system materials the program puts behind its views. Qt Quick 6.4 cannot blur what lies
 // behind a window, so a material is a tint of its colour: translucent while it shows as active
@@ -31,4 +31,4 @@ QColor tint(VisualEffectMaterial material, bool dark, bool translucent);
 
 } // namespace VisualEffects
 
-} // namespace velmorix
+} // namespace velmorix::design

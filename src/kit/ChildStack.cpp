@@ -1,6 +1,6 @@
-#include "ChildStack.h"
+#include "kit/ChildStack.h"
 
-namespace velmorix {
+namespace velmorix::kit {
 
 ChildStack::ChildStack(bool naturalIsHeight, QQuickItem *parent)
     : QQuickItem(parent), m_naturalIsHeight(naturalIsHeight)
@@ -64,4 +64,4 @@ void ChildStack::watch(QQuickItem *child)
     connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
 }
 
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -3,7 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickItem>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // The base of the kit's vertical layouts: it follows its children (added, removed, resized,
 // shown or hidden) and lays them out again before the next frame. The children it lays out are
@@ -33,4 +33,4 @@ private:
     bool m_naturalIsHeight;
 };
 
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -1,11 +1,11 @@
-#include "KitText.h"
+#include "kit/KitText.h"
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontMetricsF>
 
 #include <algorithm>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 namespace {
 
@@ -50,4 +50,4 @@ qreal KitText::figureWidth(const QFont &font)
     return widest;
 }
 
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -5,7 +5,7 @@
 #include <QtGui/QFont>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // The texts the kit derives from its callers' values (`KitText.count(12345)`).
 class KitText : public QObject
@@ -28,4 +28,4 @@ public:
     Q_INVOKABLE static qreal figureWidth(const QFont &font);
 };
 
-} // namespace velmorix
+} // namespace velmorix::kit

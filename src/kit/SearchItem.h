@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // A searchable object a section hands to the global search, identified by `id`. Equal when all
 // four fields are equal (two absent dates are equal, an absent and a present one are not).
@@ -19,4 +19,4 @@ struct SearchItem
     friend bool operator==(const SearchItem &, const SearchItem &) = default;
 };
 
-} // namespace velmorix
+} // namespace velmorix::kit

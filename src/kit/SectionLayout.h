@@ -3,7 +3,7 @@
 #include <QtCore/QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // The two page metrics section screens share, in points (`SectionLayout.horizontalPadding`).
 class SectionLayout : public QObject
@@ -27,4 +27,4 @@ public:
     qreal readableWidth() const { return readableWidthValue; }
 };
 
-} // namespace velmorix
+} // namespace velmorix::kit

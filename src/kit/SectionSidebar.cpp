@@ -1,9 +1,9 @@
-#include "SectionSidebar.h"
+#include "kit/SectionSidebar.h"
 
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 SectionSidebar::SectionSidebar(QObject *parent)
     : QObject(parent), m_item(qobject_cast<QQuickItem *>(parent))
@@ -56,4 +56,4 @@ void SectionSidebar::update()
     Q_EMIT visibleChanged();
 }
 
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -6,7 +6,7 @@
 
 class QQuickItem;
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // Whether the sidebar column of the section screen below an item is shown, handed down the item
 // tree like an environment value: `SectionSidebar.visible: true` on an item is read by every item
@@ -16,7 +16,7 @@ class SectionSidebar : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("SectionSidebar is an attached property")
-    QML_ATTACHED(velmorix::SectionSidebar)
+    QML_ATTACHED(velmorix::kit::SectionSidebar)
 
     Q_PROPERTY(
         bool visible READ isVisible WRITE setVisible RESET resetVisible NOTIFY visibleChanged)
@@ -43,4 +43,4 @@ private:
     bool m_visible = false;
 };
 
-} // namespace velmorix
+} // namespace velmorix::kit

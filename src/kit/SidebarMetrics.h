@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ThemeSpacing.h"
+#include "design/ThemeSpacing.h"
 
 #include <QtCore/QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // The lengths (in points) every sidebar building block shares (`SidebarMetrics.rowHeight`).
 // Fixed for the life of the program: constants, so reading them is safe from any thread.
@@ -30,7 +30,7 @@ public:
     static constexpr qreal rowHeightValue = 34;
     static constexpr qreal cornerRadiusValue = 9;
     static constexpr qreal columnInsetValue = 10;
-    static constexpr qreal rowPaddingValue = ThemeSpacing::smValue + 2;
+    static constexpr qreal rowPaddingValue = design::ThemeSpacing::smValue + 2;
     static constexpr qreal iconWidthValue = 18;
     static constexpr qreal chevronWidthValue = 10;
     static constexpr qreal nestedIndentValue = chevronWidthValue + rowPaddingValue;
@@ -46,4 +46,4 @@ public:
     qreal pinnedShare() const { return pinnedShareValue; }
 };
 
-} // namespace velmorix
+} // namespace velmorix::kit

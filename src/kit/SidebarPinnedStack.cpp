@@ -1,10 +1,10 @@
-#include "SidebarPinnedStack.h"
+#include "kit/SidebarPinnedStack.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 SidebarPinnedStack::SidebarPinnedStack(QQuickItem *parent) : ChildStack(false, parent) {}
 
@@ -91,4 +91,4 @@ void SidebarPinnedStack::layoutChildren()
     }
 }
 
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "ChildStack.h"
+#include "kit/ChildStack.h"
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // The pinned part of a sidebar column: its children stacked without spacing, never taller than
 // `limit` (the bottom inset included). When they need more, short children keep their natural
 // (implicit) height and the long ones are cut back to equal shares of what is left. The stack
 // reports its height for an unconstrained proposal as its implicit height, and lays its
 // children out within the height it is given.
-class SidebarPinnedStack : public velmorix::ChildStack
+class SidebarPinnedStack : public velmorix::kit::ChildStack
 {
     Q_OBJECT
     QML_ELEMENT
@@ -45,4 +45,4 @@ private:
     qreal m_bottomInset = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::kit

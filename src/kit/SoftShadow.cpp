@@ -1,6 +1,6 @@
-#include "SoftShadow.h"
+#include "kit/SoftShadow.h"
 
-#include "ShadowTile.h"
+#include "design/ShadowTile.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 SoftShadow::SoftShadow(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -69,7 +69,7 @@ void SoftShadow::paint(QPainter *painter)
         path.addRoundedRect(rect.translated(0, m_offsetY), m_radius, m_radius);
         shape.fillPath(path, Qt::black);
     }
-    blurAlpha(alpha, m_blurRadius / 2 * scale);
+    design::blurAlpha(alpha, m_blurRadius / 2 * scale);
     QImage tinted(alpha.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(m_color);
     {
@@ -81,4 +81,4 @@ void SoftShadow::paint(QPainter *painter)
     painter->drawImage(QPointF(0, 0), tinted);
 }
 
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -4,7 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // A small blurred shadow of a rounded rectangle, for controls whose shadow is not one of the
 // surface elevations. The item is larger than the shape by `reach` (twice the blur radius) on
@@ -47,4 +47,4 @@ private:
     qreal m_offsetY = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::kit

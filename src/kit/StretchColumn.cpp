@@ -1,6 +1,6 @@
-#include "StretchColumn.h"
+#include "kit/StretchColumn.h"
 
-namespace velmorix {
+namespace velmorix::kit {
 
 StretchColumn::StretchColumn(QQuickItem *parent) : ChildStack(true, parent) {}
 
@@ -49,4 +49,4 @@ void StretchColumn::layoutChildren()
     }
 }
 
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ChildStack.h"
+#include "kit/ChildStack.h"
 
 #include <QtCore/QPointer>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // A vertical stack whose children all take its width, `spacing` apart, each at its own height.
 // `gaps` holds the top of every space between two children, so a row group can draw its
 // hairline separators there (the separator belongs to the row below it).
-class StretchColumn : public velmorix::ChildStack
+class StretchColumn : public velmorix::kit::ChildStack
 {
     Q_OBJECT
     QML_ELEMENT
@@ -49,4 +49,4 @@ private:
     qreal m_endRadius = 0;
 };
 
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -1,8 +1,8 @@
-#include "Tone.h"
+#include "kit/Tone.h"
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::Tones {
+namespace velmorix::kit::Tones {
 
 QString name(Tone tone)
 {
@@ -31,4 +31,4 @@ std::optional<Tone> fromName(QStringView name)
     return std::nullopt;
 }
 
-} // namespace velmorix::Tones
+} // namespace velmorix::kit::Tones

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // The status tone of badges, dots and notices, in order.
 enum class Tone { neutral, accent, success, warning, danger };
@@ -18,4 +18,4 @@ std::optional<Tone> fromName(QStringView name);
 
 } // namespace Tones
 
-} // namespace velmorix
+} // namespace velmorix::kit

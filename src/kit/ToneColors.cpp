@@ -1,8 +1,8 @@
-#include "ToneColors.h"
+#include "kit/ToneColors.h"
 
 #include <QtCore/QLoggingCategory>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 namespace {
 
@@ -19,7 +19,7 @@ QColor tint(QColor color)
 
 ToneColors::ToneColors(QObject *parent) : QObject(parent) {}
 
-QColor ToneColors::badgeText(Tone tone, const ThemePalette &palette)
+QColor ToneColors::badgeText(Tone tone, const design::ThemePalette &palette)
 {
     switch (tone) {
     case Tone::neutral:
@@ -36,7 +36,7 @@ QColor ToneColors::badgeText(Tone tone, const ThemePalette &palette)
     return palette.textSecondary();
 }
 
-QColor ToneColors::badgeFill(Tone tone, const ThemePalette &palette)
+QColor ToneColors::badgeFill(Tone tone, const design::ThemePalette &palette)
 {
     switch (tone) {
     case Tone::neutral:
@@ -53,7 +53,7 @@ QColor ToneColors::badgeFill(Tone tone, const ThemePalette &palette)
     return palette.selectedOverlay();
 }
 
-QColor ToneColors::dot(Tone tone, const ThemePalette &palette)
+QColor ToneColors::dot(Tone tone, const design::ThemePalette &palette)
 {
     // A dot is coloured as a badge's text, but a neutral one recedes further.
     if (tone == Tone::neutral)
@@ -74,7 +74,7 @@ void ToneColors::setToneName(const QString &name)
     Q_EMIT colorsChanged();
 }
 
-void ToneColors::setPalette(ThemePalette *palette)
+void ToneColors::setPalette(design::ThemePalette *palette)
 {
     if (palette == m_palette)
         return;
@@ -82,7 +82,7 @@ void ToneColors::setPalette(ThemePalette *palette)
         disconnect(m_palette, nullptr, this, nullptr);
     m_palette = palette;
     if (m_palette)
-        connect(m_palette, &ThemePalette::changed, this, &ToneColors::colorsChanged);
+        connect(m_palette, &design::ThemePalette::changed, this, &ToneColors::colorsChanged);
     Q_EMIT colorsChanged();
 }
 
@@ -101,4 +101,4 @@ QColor ToneColors::dot() const
     return m_palette ? dot(m_tone, *m_palette) : QColor(Qt::transparent);
 }
 
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ThemePalette.h"
-#include "Tone.h"
+#include "design/ThemePalette.h"
+#include "kit/Tone.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // The three colours of a tone, each resolved from the palette it is given and re-resolved when
 // the palette changes: `ToneColors { tone: "success"; palette: Theme.palette }`.
@@ -20,7 +20,8 @@ class ToneColors : public QObject
     // "neutral", "accent", "success", "warning" or "danger"; anything else is refused with a
     // warning and the tone stays as it was.
     Q_PROPERTY(QString tone READ toneName WRITE setToneName NOTIFY colorsChanged)
-    Q_PROPERTY(velmorix::ThemePalette *palette READ palette WRITE setPalette NOTIFY colorsChanged)
+    Q_PROPERTY(
+        velmorix::design::ThemePalette *palette READ palette WRITE setPalette NOTIFY colorsChanged)
     Q_PROPERTY(QColor badgeText READ badgeText NOTIFY colorsChanged)
     Q_PROPERTY(QColor badgeFill READ badgeFill NOTIFY colorsChanged)
     Q_PROPERTY(QColor dot READ dot NOTIFY colorsChanged)
@@ -29,14 +30,14 @@ public:
     explicit ToneColors(QObject *parent = nullptr);
 
     // The colours of a tone in a palette.
-    static QColor badgeText(Tone tone, const ThemePalette &palette);
-    static QColor badgeFill(Tone tone, const ThemePalette &palette);
-    static QColor dot(Tone tone, const ThemePalette &palette);
+    static QColor badgeText(Tone tone, const design::ThemePalette &palette);
+    static QColor badgeFill(Tone tone, const design::ThemePalette &palette);
+    static QColor dot(Tone tone, const design::ThemePalette &palette);
 
     QString toneName() const { return Tones::name(m_tone); }
     void setToneName(const QString &name);
-    ThemePalette *palette() const { return m_palette; }
-    void setPalette(ThemePalette *palette);
+    design::ThemePalette *palette() const { return m_palette; }
+    void setPalette(design::ThemePalette *palette);
     QColor badgeText() const;
     QColor badgeFill() const;
     QColor dot() const;
@@ -46,7 +47,7 @@ Q_SIGNALS:
 
 private:
     Tone m_tone = Tone::neutral;
-    QPointer<ThemePalette> m_palette;
+    QPointer<design::ThemePalette> m_palette;
 };
 
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -1,6 +1,6 @@
-#include "AskService.h"
+#include "app/AskService.h"
 
-#include "InstanceMessage.h"
+#include "app/InstanceMessage.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 class AskServiceTest : public ::testing::Test
@@ -100,4 +100,4 @@ TEST_F(AskServiceTest, ReadsOnlyTheIntakeKindsOfMessages)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,7 +1,7 @@
-#include "GlobalHotKeys.h"
+#include "app/GlobalHotKeys.h"
 
-#include "CoroutineTesting.h"
-#include "HotKeyBackend.h"
+#include "app/HotKeyBackend.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 // The desktop's side: records what it was asked and refuses the identifiers it is told to.
@@ -99,4 +99,4 @@ TEST_F(GlobalHotKeysTest, AKeyTheDesktopCannotNameIsRefusedWithoutAskingIt)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

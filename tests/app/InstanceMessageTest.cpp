@@ -1,10 +1,10 @@
-#include "InstanceMessage.h"
+#include "app/InstanceMessage.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 TEST(InstanceMessageTest, RoundTripsAnyText)
@@ -42,4 +42,4 @@ TEST(InstanceMessageTest, RefusesAnythingButAKindAndTexts)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

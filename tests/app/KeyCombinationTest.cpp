@@ -1,10 +1,10 @@
-#include "KeyCombination.h"
+#include "app/KeyCombination.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 TEST(KeyCombinationTest, MapsMacKeysToTheDesktopsKeys)
@@ -39,4 +39,4 @@ TEST(KeyCombinationTest, RefusesKeysAndModifiersItCannotName)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

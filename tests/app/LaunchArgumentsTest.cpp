@@ -1,10 +1,10 @@
-#include "LaunchArguments.h"
+#include "app/LaunchArguments.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 const QString kProgram = u"/usr/bin/velmorix"_s;
@@ -66,4 +66,4 @@ TEST(LaunchArgumentsTest, RefusesWhatItCannotRead)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,4 +1,4 @@
-#include "LaunchAtLogin.h"
+#include "app/LaunchAtLogin.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -121,4 +121,4 @@ TEST(LaunchAtLoginTest, FailuresAreReportedAndWriteNothing)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

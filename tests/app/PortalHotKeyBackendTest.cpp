@@ -1,9 +1,9 @@
-#include "PortalHotKeyBackend.h"
+#include "app/PortalHotKeyBackend.h"
 
-#include "CoroutineTesting.h"
-#include "FakeBusService.h"
-#include "GlobalHotKeys.h"
-#include "PrivateBus.h"
+#include "app/GlobalHotKeys.h"
+#include "tests/app/support/FakeBusService.h"
+#include "tests/app/support/PrivateBus.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtDBus/QDBusArgument>
@@ -21,7 +21,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::portaltest {
+namespace velmorix::app::portaltest {
 
 // The portal's a(sa{sv}) entries, as the desktop side reads and writes them.
 struct Shortcut
@@ -46,11 +46,11 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, Shortcut &shortcu
     return argument;
 }
 
-} // namespace velmorix::portaltest
+} // namespace velmorix::app::portaltest
 
-Q_DECLARE_METATYPE(velmorix::portaltest::Shortcut)
+Q_DECLARE_METATYPE(velmorix::app::portaltest::Shortcut)
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 using portaltest::Shortcut;
@@ -250,4 +250,4 @@ TEST(PortalHotKeyBackendConnectTest, NoPortalGivesNoBackend)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,8 +1,8 @@
-#include "ScreenLockObserver.h"
+#include "app/ScreenLockObserver.h"
 
-#include "CoroutineTesting.h"
-#include "FakeBusService.h"
-#include "PrivateBus.h"
+#include "tests/app/support/FakeBusService.h"
+#include "tests/app/support/PrivateBus.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 const QString kSessionPath = u"/org/freedesktop/login1/session/_32"_s;
@@ -171,4 +171,4 @@ TEST_F(ScreenLockObserverTest, NoServiceMeansUnlocked)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

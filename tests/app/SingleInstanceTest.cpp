@@ -1,6 +1,6 @@
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
-#include "CoroutineTesting.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -19,7 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 class SingleInstanceTest : public ::testing::Test
@@ -206,4 +206,4 @@ TEST_F(ProgramStartTest, ForwardsItsRequestToTheRunningCopy)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,12 +1,12 @@
-#include "SystemWebAuthenticationPresenter.h"
+#include "app/SystemWebAuthenticationPresenter.h"
 
-#include "CancellationError.h"
-#include "CoroutineTesting.h"
-#include "ExternalBrowser.h"
-#include "InstanceMessage.h"
-#include "LaunchArguments.h"
-#include "SignInError.h"
-#include "SingleInstance.h"
+#include "app/ExternalBrowser.h"
+#include "app/InstanceMessage.h"
+#include "app/LaunchArguments.h"
+#include "app/SingleInstance.h"
+#include "core/CancellationError.h"
+#include "core/SignInError.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
@@ -19,7 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 class RecordingBrowser final : public ExternalBrowser
@@ -154,4 +154,4 @@ TEST(SignInLaunchArgumentsTest, TellsCallbacksFromFiles)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,8 +1,8 @@
-#include "X11HotKeyBackend.h"
+#include "app/X11HotKeyBackend.h"
 
-#include "CoroutineTesting.h"
-#include "GlobalHotKeys.h"
-#include "VirtualDisplay.h"
+#include "app/GlobalHotKeys.h"
+#include "tests/app/support/VirtualDisplay.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 namespace {
 
 constexpr xcb_keysym_t altLeft = 0xffe9;
@@ -153,4 +153,4 @@ TEST(X11HotKeyBackendConnectTest, NoServerGivesNoBackend)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::app

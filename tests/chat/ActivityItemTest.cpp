@@ -1,6 +1,6 @@
-#include "ActivityItem.h"
+#include "chat/ActivityItem.h"
 
-#include "TurnTesting.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Item = ActivityItem;
@@ -287,4 +287,4 @@ TEST(ActivityItemTest, WireValuesConvertExactly)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,14 +1,14 @@
-#include "AgentCard.h"
+#include "chat/AgentCard.h"
 
-#include "AgentUpdate.h"
-#include "TurnTesting.h"
+#include "chat/AgentUpdate.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Status = AgentCard::Status;
@@ -191,4 +191,4 @@ TEST(AgentCardTest, StatusesAreActiveUntilFinished)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
-#include "AgentQuestion.h"
+#include "chat/AgentQuestion.h"
 
-#include "MediaPause.h"
-#include "TurnTesting.h"
+#include "chat/MediaPause.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Kind = AgentQuestion::Kind;
@@ -162,4 +162,4 @@ TEST(MediaPauseTest, ReadsTheTypedFormOnly)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

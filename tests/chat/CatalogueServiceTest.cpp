@@ -1,11 +1,11 @@
-#include "CatalogueServiceTesting.h"
-#include "ChatAgentsService.h"
-#include "ChatServiceError.h"
-#include "ChatsService.h"
-#include "FilesService.h"
-#include "ModelsService.h"
-#include "ProjectsService.h"
-#include "WorkspacesService.h"
+#include "chat/ChatAgentsService.h"
+#include "chat/ChatServiceError.h"
+#include "chat/ChatsService.h"
+#include "chat/FilesService.h"
+#include "chat/ModelsService.h"
+#include "chat/ProjectsService.h"
+#include "chat/WorkspacesService.h"
+#include "tests/chat/CatalogueServiceTesting.h"
 
 #include <QtCore/QUrl>
 
@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 // Every service of the chat library over the one client.
@@ -28,7 +28,7 @@ struct Services
 
     ChatsService chats;
     ProjectsService projects;
-    chat::AgentsService agents;
+    AgentsService agents;
     ModelsService models;
     FilesService files;
     WorkspacesService workspaces;
@@ -476,4 +476,4 @@ TEST_F(CatalogueServiceTest, ServerRefusalsPassThroughUnchanged)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "APIClient.h"
-#include "APIError.h"
-#include "AccessTokenProviding.h"
-#include "ChatServiceError.h"
-#include "CoroutineTesting.h"
-#include "NetworkAccessTransport.h"
-#include "ServerDouble.h"
-#include "TurnTesting.h"
+#include "chat/ChatServiceError.h"
+#include "core/APIClient.h"
+#include "core/APIError.h"
+#include "core/AccessTokenProviding.h"
+#include "core/NetworkAccessTransport.h"
+#include "tests/chat/TurnTesting.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/ServerDouble.h"
 
 #include <QtCore/QString>
 
@@ -19,7 +19,7 @@
 
 // The chat library's services against the server double: one real client, one local server.
 
-namespace velmorix {
+namespace velmorix::chat {
 // Private to each test file, so that helpers of other test files may share these names.
 namespace {
 
@@ -95,4 +95,4 @@ protected:
 };
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Instant.h"
-#include "TurnTesting.h"
+#include "chat/Instant.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <chrono>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // The instant this many seconds after 1970-01-01T00:00:00Z.
 inline Instant secondsAfterEpoch(double seconds)
@@ -13,4 +13,4 @@ inline Instant secondsAfterEpoch(double seconds)
     return Instant(std::chrono::duration<double>(seconds));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,7 +1,7 @@
-#include "ChatAgent.h"
+#include "chat/ChatAgent.h"
 
-#include "CatalogueTesting.h"
-#include "JSONValue.h"
+#include "core/JSONValue.h"
+#include "tests/chat/CatalogueTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Scope = ChatAgent::Scope;
@@ -63,4 +63,4 @@ TEST(ChatAgentTest, ScopesInOrderWithTheirWireNames)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

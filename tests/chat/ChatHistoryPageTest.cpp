@@ -1,7 +1,7 @@
-#include "ChatHistoryPage.h"
+#include "chat/ChatHistoryPage.h"
 
-#include "CatalogueTesting.h"
-#include "JSONValue.h"
+#include "core/JSONValue.h"
+#include "tests/chat/CatalogueTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Role = StoredMessage::Role;
@@ -63,4 +63,4 @@ TEST(ChatHistoryPageTest, PagesFromOddReplies)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,7 +1,7 @@
-#include "ChatInfo.h"
+#include "chat/ChatInfo.h"
 
-#include "CatalogueTesting.h"
-#include "JSONValue.h"
+#include "core/JSONValue.h"
+#include "tests/chat/CatalogueTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 TEST(ChatInfoTest, BodiesToChats)
@@ -138,4 +138,4 @@ TEST(ChatInfoTest, ChatsDifferingOnlyInViewTimeDiffer)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

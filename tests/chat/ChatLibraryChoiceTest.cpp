@@ -1,5 +1,5 @@
-#include "ChatLibraryTesting.h"
-#include "DefaultsModelPreference.h"
+#include "chat/DefaultsModelPreference.h"
+#include "tests/chat/ChatLibraryTesting.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Kind = ChatModelOption::Kind;
@@ -326,4 +326,4 @@ TEST_F(ChatLibraryMaskingTest, AFailedSaveKeepsANewerUserRecordALoadStored)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,12 +1,12 @@
-#include "AccountService.h"
-#include "ChatAgentsService.h"
-#include "ChatLibraryTesting.h"
-#include "ChatsService.h"
-#include "ModelsService.h"
-#include "ProjectsService.h"
-#include "ServerDouble.h"
-#include "TurnServiceTesting.h"
-#include "WorkspacesService.h"
+#include "chat/ChatAgentsService.h"
+#include "chat/ChatsService.h"
+#include "chat/ModelsService.h"
+#include "chat/ProjectsService.h"
+#include "chat/WorkspacesService.h"
+#include "core/AccountService.h"
+#include "tests/chat/ChatLibraryTesting.h"
+#include "tests/chat/TurnServiceTesting.h"
+#include "tests/support/ServerDouble.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Scope = ChatAgent::Scope;
@@ -683,7 +683,7 @@ TEST(ChatLibraryLiveServicesTest, BuildsTheLiveServicesOverOneClient)
 
     EXPECT_TRUE(std::dynamic_pointer_cast<ChatsService>(services.chats));
     EXPECT_TRUE(std::dynamic_pointer_cast<ProjectsService>(services.projects));
-    EXPECT_TRUE(std::dynamic_pointer_cast<chat::AgentsService>(services.agents));
+    EXPECT_TRUE(std::dynamic_pointer_cast<AgentsService>(services.agents));
     EXPECT_TRUE(std::dynamic_pointer_cast<ModelsService>(services.models));
     EXPECT_TRUE(std::dynamic_pointer_cast<WorkspacesService>(services.workspaces));
     EXPECT_TRUE(std::dynamic_pointer_cast<AccountService>(services.account));
@@ -696,4 +696,4 @@ TEST(ChatLibraryLiveServicesTest, BuildsTheLiveServicesOverOneClient)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "APIError.h"
-#include "AccessTokenError.h"
-#include "AccountServicing.h"
-#include "CancellationError.h"
-#include "ChatAgentsServicing.h"
-#include "ChatLibraryModel.h"
-#include "ChatsServicing.h"
-#include "CoroutineTesting.h"
-#include "FakeSleeper.h"
-#include "ModelPreferenceStoring.h"
-#include "ModelsServicing.h"
-#include "ProjectsServicing.h"
-#include "Suspension.h"
-#include "WorkspacesServicing.h"
+#include "chat/ChatAgentsServicing.h"
+#include "chat/ChatLibraryModel.h"
+#include "chat/ChatsServicing.h"
+#include "chat/ModelPreferenceStoring.h"
+#include "chat/ModelsServicing.h"
+#include "chat/ProjectsServicing.h"
+#include "chat/WorkspacesServicing.h"
+#include "core/APIError.h"
+#include "core/AccessTokenError.h"
+#include "core/AccountServicing.h"
+#include "core/CancellationError.h"
+#include "core/Suspension.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/FakeSleeper.h"
 
 #include <QtCore/QStringList>
 
@@ -28,7 +28,7 @@
 
 // The chat library over in-test services whose replies the test gives when it likes.
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // Coroutine templates live in a named namespace: a coroutine frame of a type from an unnamed
 // namespace would have internal linkage inside an external-linkage template.
@@ -210,7 +210,7 @@ public:
     }
 };
 
-class FakeAgents final : public chat::AgentsServicing
+class FakeAgents final : public AgentsServicing
 {
 public:
     std::map<ChatAgent::Scope, Script<std::vector<ChatAgent>>> lists;
@@ -473,4 +473,4 @@ protected:
 };
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

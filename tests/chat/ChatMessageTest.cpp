@@ -1,8 +1,8 @@
-#include "ChatMessage.h"
+#include "chat/ChatMessage.h"
 
-#include "MessageContent.h"
-#include "StoredMessage.h"
-#include "TurnTesting.h"
+#include "chat/MessageContent.h"
+#include "chat/StoredMessage.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using State = ChatMessage::State;
@@ -343,4 +343,4 @@ TEST(ChatMessageTest, AllToolsJoinsCardsInOrder)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

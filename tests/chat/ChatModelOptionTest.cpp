@@ -1,7 +1,7 @@
-#include "ChatModelOption.h"
+#include "chat/ChatModelOption.h"
 
-#include "CatalogueTesting.h"
-#include "JSONValue.h"
+#include "core/JSONValue.h"
+#include "tests/chat/CatalogueTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Kind = ChatModelOption::Kind;
@@ -52,4 +52,4 @@ TEST(ChatModelOptionTest, AutomaticChoiceIdentifier)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

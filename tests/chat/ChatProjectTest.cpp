@@ -1,7 +1,7 @@
-#include "ChatProject.h"
+#include "chat/ChatProject.h"
 
-#include "CatalogueTesting.h"
-#include "JSONValue.h"
+#include "core/JSONValue.h"
+#include "tests/chat/CatalogueTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 TEST(ChatProjectTest, BodiesToProjects)
@@ -47,4 +47,4 @@ TEST(ChatProjectTest, BodiesToProjects)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "ChatsService.h"
+#include "chat/ChatsService.h"
 
-#include "CancellationError.h"
-#include "CatalogueServiceTesting.h"
-#include "CatalogueTesting.h"
+#include "core/CancellationError.h"
+#include "tests/chat/CatalogueServiceTesting.h"
+#include "tests/chat/CatalogueTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 class ChatsServiceTest : public CatalogueServiceFixture
@@ -323,4 +323,4 @@ TEST_F(ChatsServiceTest, RenameAndDeleteIgnoreTheReply)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

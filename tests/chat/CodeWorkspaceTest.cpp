@@ -1,7 +1,7 @@
-#include "CodeWorkspace.h"
+#include "chat/CodeWorkspace.h"
 
-#include "CatalogueTesting.h"
-#include "JSONValue.h"
+#include "core/JSONValue.h"
+#include "tests/chat/CatalogueTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 TEST(CodeWorkspaceTest, BodiesToWorkspaces)
@@ -42,4 +42,4 @@ TEST(CodeWorkspaceTest, BodiesToWorkspaces)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

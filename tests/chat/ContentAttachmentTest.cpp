@@ -1,7 +1,7 @@
-#include "ContentAttachment.h"
+#include "chat/ContentAttachment.h"
 
-#include "TurnTesting.h"
-#include "UploadedFile.h"
+#include "chat/UploadedFile.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 TEST(ContentAttachmentTest, TagWritesTheThreeRequiredAttributesEvenWhenEmpty)
@@ -116,4 +116,4 @@ TEST(ContentAttachmentTest, FromAnUploadedFileFetchesItsContentPath)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

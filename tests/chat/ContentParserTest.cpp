@@ -1,13 +1,13 @@
-#include "ContentParser.h"
+#include "chat/ContentParser.h"
 
-#include "JSONValue.h"
-#include "MessageContent.h"
+#include "chat/MessageContent.h"
+#include "core/JSONValue.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 MessageContent stored(const QString &text)
@@ -364,4 +364,4 @@ TEST(ContentParserTest, InvalidUtf8BecomesReplacementCharacters)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "ContentStream.h"
+#include "chat/ContentStream.h"
 
-#include "ContentParser.h"
-#include "MessageContent.h"
-#include "Utf8Scan.h"
+#include "chat/ContentParser.h"
+#include "chat/MessageContent.h"
+#include "chat/Utf8Scan.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 MessageContent parseBytes(const QByteArray &bytes, bool isStreaming)
@@ -355,4 +355,4 @@ TEST(ContentStreamTest, RandomBytesNeverCrashAndStayEqual)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

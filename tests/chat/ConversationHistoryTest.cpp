@@ -1,12 +1,12 @@
-#include "AsyncStream.h"
-#include "ConversationModel.h"
-#include "ConversationTesting.h"
+#include "chat/ConversationModel.h"
+#include "core/AsyncStream.h"
+#include "tests/chat/ConversationTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -223,4 +223,4 @@ TEST_F(ConversationHistoryTest, ConflictOnAnEarlierPageStartsOverFromTheNewestEn
     EXPECT_FALSE(model->notice());
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,12 +1,12 @@
-#include "ConversationModel.h"
+#include "chat/ConversationModel.h"
 
-#include "APIError.h"
-#include "AccessTokenError.h"
-#include "ContentAttachment.h"
-#include "ConversationNotice.h"
-#include "ConversationPhase.h"
-#include "ConversationTesting.h"
-#include "TurnRefusal.h"
+#include "chat/ContentAttachment.h"
+#include "chat/ConversationNotice.h"
+#include "chat/ConversationPhase.h"
+#include "chat/TurnRefusal.h"
+#include "core/APIError.h"
+#include "core/AccessTokenError.h"
+#include "tests/chat/ConversationTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -400,4 +400,4 @@ TEST_F(ConversationStateTest, ReleasingTheModelWhileLoadingTouchesNothing)
     EXPECT_TRUE(server.waitForClientClosedReplies(1));
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

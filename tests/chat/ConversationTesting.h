@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ChatsService.h"
-#include "ConversationModel.h"
-#include "CoroutineTesting.h"
-#include "FakeSleeper.h"
-#include "JSONValue.h"
-#include "ScriptedReply.h"
-#include "ServerDouble.h"
-#include "TurnService.h"
-#include "TurnServiceTesting.h"
+#include "chat/ChatsService.h"
+#include "chat/ConversationModel.h"
+#include "chat/TurnService.h"
+#include "core/JSONValue.h"
+#include "tests/chat/TurnServiceTesting.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/FakeSleeper.h"
+#include "tests/support/ScriptedReply.h"
+#include "tests/support/ServerDouble.h"
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QByteArray>
@@ -24,7 +24,7 @@
 
 // A conversation against the server double: the live chats and turn services over one client.
 
-namespace velmorix {
+namespace velmorix::chat {
 // Private to each test file.
 namespace {
 
@@ -187,4 +187,4 @@ protected:
 };
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,6 +1,6 @@
-#include "ConversationModel.h"
-#include "ConversationTesting.h"
-#include "MessageContent.h"
+#include "chat/ConversationModel.h"
+#include "chat/MessageContent.h"
+#include "tests/chat/ConversationTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -601,4 +601,4 @@ TEST_F(ConversationTurnTest, ADuplicateSendDropsThePlaceholderAndJoinsTheTurn)
     EXPECT_EQ(received.back().kind, ConversationSignal::Kind::TurnFinished);
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

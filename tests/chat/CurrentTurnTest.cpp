@@ -1,12 +1,12 @@
-#include "CurrentTurn.h"
+#include "chat/CurrentTurn.h"
 
-#include "TurnTesting.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Status = CurrentTurn::Status;
@@ -74,4 +74,4 @@ TEST(CurrentTurnTest, UnreadablePendingPartsLeaveTheRestIntact)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

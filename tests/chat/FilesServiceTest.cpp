@@ -1,12 +1,12 @@
-#include "FilesService.h"
+#include "chat/FilesService.h"
 
-#include "CatalogueServiceTesting.h"
+#include "tests/chat/CatalogueServiceTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 class FilesServiceTest : public CatalogueServiceFixture
@@ -107,4 +107,4 @@ TEST_F(FilesServiceTest, ContentsComeAsTheyAreSent)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

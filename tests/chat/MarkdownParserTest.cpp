@@ -1,4 +1,4 @@
-#include "MarkdownParser.h"
+#include "chat/MarkdownParser.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 std::vector<MarkdownBlock> parse(const std::string &text)
@@ -424,4 +424,4 @@ TEST(MarkdownParserTest, LazyLinesUnderDeepMarkersStopNestingEarlyButKeepTheirTe
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,12 +1,12 @@
-#include "MediaArtifact.h"
+#include "chat/MediaArtifact.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 std::optional<MediaArtifact> decode(const char *json, std::optional<MediaArtifact::Kind> kind = {})
@@ -86,4 +86,4 @@ TEST(MediaArtifactTest, ResolvedFileID)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,12 +1,12 @@
-#include "MediaPause.h"
+#include "chat/MediaPause.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 // A model-select pause whose object carries the given extra members.
@@ -129,4 +129,4 @@ TEST(MediaPauseTest, ScalarPayloadMembers)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

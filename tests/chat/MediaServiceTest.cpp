@@ -1,12 +1,12 @@
-#include "MediaService.h"
+#include "chat/MediaService.h"
 
-#include "CatalogueServiceTesting.h"
+#include "tests/chat/CatalogueServiceTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 class MediaServiceTest : public CatalogueServiceFixture
@@ -158,4 +158,4 @@ TEST_F(MediaServiceTest, PredictionIdsStayOnePathSegmentOfTheServer)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

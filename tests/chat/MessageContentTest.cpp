@@ -1,13 +1,13 @@
-#include "ContentFile.h"
-#include "FileLinks.h"
-#include "JSONValue.h"
-#include "PauseState.h"
+#include "chat/ContentFile.h"
+#include "chat/FileLinks.h"
+#include "chat/PauseState.h"
+#include "core/JSONValue.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 TEST(MessageContentTest, FileExtensions)
@@ -56,4 +56,4 @@ TEST(MessageContentTest, PauseFromJSON)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

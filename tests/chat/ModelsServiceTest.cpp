@@ -1,12 +1,12 @@
-#include "ModelsService.h"
+#include "chat/ModelsService.h"
 
-#include "CatalogueServiceTesting.h"
+#include "tests/chat/CatalogueServiceTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 class ModelsServiceTest : public CatalogueServiceFixture
@@ -49,4 +49,4 @@ TEST_F(ModelsServiceTest, ModelsComeFromTheDataArray)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,7 +1,7 @@
-#include "StoredMessage.h"
+#include "chat/StoredMessage.h"
 
-#include "CatalogueTesting.h"
-#include "JSONValue.h"
+#include "core/JSONValue.h"
+#include "tests/chat/CatalogueTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Role = StoredMessage::Role;
@@ -88,4 +88,4 @@ TEST(StoredMessageTest, BodiesToMessages)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
-#include "ToolAction.h"
+#include "chat/ToolAction.h"
 
-#include "TurnStep.h"
-#include "TurnTesting.h"
+#include "chat/TurnStep.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Status = ToolAction::Status;
@@ -227,4 +227,4 @@ TEST(ToolActionTest, StatusesConvertExactly)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

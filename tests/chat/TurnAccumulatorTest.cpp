@@ -1,10 +1,10 @@
-#include "TurnAccumulator.h"
+#include "chat/TurnAccumulator.h"
 
-#include "AgentUpdate.h"
-#include "ContentStream.h"
-#include "MessageContent.h"
-#include "TurnEvent.h"
-#include "TurnTesting.h"
+#include "chat/AgentUpdate.h"
+#include "chat/ContentStream.h"
+#include "chat/MessageContent.h"
+#include "chat/TurnEvent.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using State = ChatMessage::State;
@@ -580,4 +580,4 @@ TEST(TurnAccumulatorTest, StreamedContentGivesTheWholeTextsMessage)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

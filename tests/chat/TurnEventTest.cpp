@@ -1,11 +1,11 @@
-#include "TurnFrame.h"
-#include "TurnTesting.h"
+#include "chat/TurnFrame.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 using Events = std::vector<TurnEvent>;
@@ -297,4 +297,4 @@ TEST(TurnFrameTest, TruncatedDataNeverThrows)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,8 +1,8 @@
-#include "TurnRequest.h"
+#include "chat/TurnRequest.h"
 
-#include "ContentAttachment.h"
-#include "JSONValue.h"
-#include "TurnTesting.h"
+#include "chat/ContentAttachment.h"
+#include "core/JSONValue.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 std::string bodyOf(const TurnRequest &request)
@@ -187,4 +187,4 @@ TEST(TurnRequestTest, ScreenOffReasonsConvertExactly)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,10 +1,10 @@
-#include "TurnService.h"
+#include "chat/TurnService.h"
 
-#include "APIError.h"
-#include "ChatServiceError.h"
-#include "TurnRefusal.h"
-#include "TurnServiceTesting.h"
-#include "TurnTesting.h"
+#include "chat/ChatServiceError.h"
+#include "chat/TurnRefusal.h"
+#include "core/APIError.h"
+#include "tests/chat/TurnServiceTesting.h"
+#include "tests/chat/TurnTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 TurnEvent text(const QString &value)
@@ -301,4 +301,4 @@ TEST_F(TurnServiceTest, CancelPassesOnTheServersRefusal)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "APIClient.h"
-#include "AccessTokenProviding.h"
-#include "AsyncStream.h"
-#include "CoroutineTesting.h"
-#include "NetworkAccessTransport.h"
-#include "ScriptedReply.h"
-#include "ServerDouble.h"
-#include "TurnFrame.h"
-#include "TurnRequest.h"
-#include "TurnTesting.h"
-#include "TurnUpdate.h"
+#include "chat/TurnFrame.h"
+#include "chat/TurnRequest.h"
+#include "chat/TurnUpdate.h"
+#include "core/APIClient.h"
+#include "core/AccessTokenProviding.h"
+#include "core/AsyncStream.h"
+#include "core/NetworkAccessTransport.h"
+#include "tests/chat/TurnTesting.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/ScriptedReply.h"
+#include "tests/support/ServerDouble.h"
 
 #include <QtCore/QByteArray>
 
@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace velmorix {
+namespace velmorix::chat {
 
 inline void PrintTo(const TurnFrame &frame, std::ostream *out)
 {
@@ -123,4 +123,4 @@ inline TurnRequest sampleRequest()
     return request;
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

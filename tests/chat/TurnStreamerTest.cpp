@@ -1,13 +1,13 @@
-#include "TurnStreamer.h"
+#include "chat/TurnStreamer.h"
 
-#include "APIError.h"
-#include "CancellationError.h"
-#include "FakeSleeper.h"
-#include "TaskBox.h"
-#include "TurnRefusal.h"
-#include "TurnService.h"
-#include "TurnServiceTesting.h"
-#include "TurnTesting.h"
+#include "chat/TaskBox.h"
+#include "chat/TurnRefusal.h"
+#include "chat/TurnService.h"
+#include "core/APIError.h"
+#include "core/CancellationError.h"
+#include "tests/chat/TurnServiceTesting.h"
+#include "tests/chat/TurnTesting.h"
+#include "tests/support/FakeSleeper.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace velmorix {
+namespace velmorix::chat {
 
 namespace {
 
@@ -381,4 +381,4 @@ TEST(ReconnectPolicyTest, DelaysDoubleUpToTheCapAndTheExponentStopsAt16)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JSONValue.h"
-#include "TurnEvent.h"
+#include "chat/TurnEvent.h"
+#include "core/JSONValue.h"
 
 #include <QtCore/QString>
 
@@ -15,7 +15,7 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
-namespace velmorix {
+namespace velmorix::chat {
 
 // A JSON literal of a test; a typo in it fails the test instead of passing silently.
 inline JSONValue json(const char *text)
@@ -45,4 +45,4 @@ inline void PrintTo(const TurnEvent &event, std::ostream *out)
     }
 }
 
-} // namespace velmorix
+} // namespace velmorix::chat

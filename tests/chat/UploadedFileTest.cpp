@@ -1,7 +1,7 @@
-#include "UploadedFile.h"
+#include "chat/UploadedFile.h"
 
-#include "CatalogueTesting.h"
-#include "JSONValue.h"
+#include "core/JSONValue.h"
+#include "tests/chat/CatalogueTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 TEST(UploadedFileTest, BodiesToFiles)
@@ -46,4 +46,4 @@ TEST(UploadedFileTest, BodiesToFiles)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
-#include "WorkspacesService.h"
+#include "chat/WorkspacesService.h"
 
-#include "CatalogueServiceTesting.h"
-#include "ChatAgentsService.h"
+#include "chat/ChatAgentsService.h"
+#include "tests/chat/CatalogueServiceTesting.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::chat {
 namespace {
 
 // The two operations that create a record: a workspace, and a chat with an agent.
@@ -15,7 +15,7 @@ class CreatingServiceTest : public CatalogueServiceFixture
 {
 protected:
     WorkspacesService workspaces{client};
-    chat::AgentsService agents{client};
+    AgentsService agents{client};
 };
 
 TEST_F(CreatingServiceTest, NewRecordsComeFromTheWholeReply)
@@ -52,4 +52,4 @@ TEST_F(CreatingServiceTest, ARecordlessReplyIsMalformed)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::chat

@@ -1,13 +1,13 @@
-#include "APIClient.h"
+#include "core/APIClient.h"
 
-#include "APIError.h"
-#include "AccessTokenError.h"
-#include "AccessTokenProviding.h"
-#include "CancellationError.h"
-#include "CoroutineTesting.h"
-#include "NetworkAccessTransport.h"
-#include "ServerDouble.h"
-#include "ServerSentEventParser.h"
+#include "core/APIError.h"
+#include "core/AccessTokenError.h"
+#include "core/AccessTokenProviding.h"
+#include "core/CancellationError.h"
+#include "core/NetworkAccessTransport.h"
+#include "core/ServerSentEventParser.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/ServerDouble.h"
 
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>

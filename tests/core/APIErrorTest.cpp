@@ -1,9 +1,9 @@
-#include "APIError.h"
+#include "core/APIError.h"
 
-#include "APIClient.h"
-#include "AccessTokenError.h"
-#include "CancellationError.h"
-#include "TransportError.h"
+#include "core/APIClient.h"
+#include "core/AccessTokenError.h"
+#include "core/CancellationError.h"
+#include "core/TransportError.h"
 
 #include <gtest/gtest.h>
 

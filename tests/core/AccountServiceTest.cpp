@@ -1,11 +1,11 @@
-#include "AccountService.h"
+#include "core/AccountService.h"
 
-#include "APIError.h"
-#include "AccessTokenProviding.h"
-#include "CancellationError.h"
-#include "CoroutineTesting.h"
-#include "NetworkAccessTransport.h"
-#include "ServerDouble.h"
+#include "core/APIError.h"
+#include "core/AccessTokenProviding.h"
+#include "core/CancellationError.h"
+#include "core/NetworkAccessTransport.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/ServerDouble.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "AsyncMutex.h"
+#include "core/AsyncMutex.h"
 
-#include "CoroutineTesting.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QStringList>
 

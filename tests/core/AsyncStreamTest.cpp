@@ -1,9 +1,9 @@
-#include "AsyncStream.h"
+#include "core/AsyncStream.h"
 
-#include "CancellationError.h"
-#include "CoroutineTesting.h"
-#include "FakeSleeper.h"
-#include "Sleep.h"
+#include "core/CancellationError.h"
+#include "core/Sleep.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/FakeSleeper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "AwaitReply.h"
+#include "core/AwaitReply.h"
 
-#include "CancellationError.h"
-#include "CoroutineTesting.h"
-#include "ServerDouble.h"
+#include "core/CancellationError.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/ServerDouble.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkProxy>

@@ -1,7 +1,7 @@
-#include "AwaitSignal.h"
+#include "core/AwaitSignal.h"
 
-#include "CancellationError.h"
-#include "CoroutineTesting.h"
+#include "core/CancellationError.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QTimer>

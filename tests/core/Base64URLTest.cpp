@@ -1,4 +1,4 @@
-#include "Base64URL.h"
+#include "core/Base64URL.h"
 
 #include <QtCore/QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "Crypto.h"
+#include "core/Crypto.h"
 
 #include <gtest/gtest.h>
 

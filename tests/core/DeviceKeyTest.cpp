@@ -1,11 +1,11 @@
-#include "DeviceKey.h"
+#include "core/DeviceKey.h"
 
-#include "Base64URL.h"
-#include "CoroutineTesting.h"
-#include "ES256.h"
-#include "KeychainVault.h"
-#include "KeychainVaultRegistry.h"
-#include "MemoryKeychain.h"
+#include "core/Base64URL.h"
+#include "core/ES256.h"
+#include "core/KeychainVault.h"
+#include "core/KeychainVaultRegistry.h"
+#include "tests/core/MemoryKeychain.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DeviceProof.h"
+#include "core/DeviceProof.h"
 
-#include "DeviceKey.h"
-#include "ES256.h"
+#include "core/DeviceKey.h"
+#include "core/ES256.h"
 
 #include <QtCore/QTimeZone>
 

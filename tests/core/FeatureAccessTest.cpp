@@ -1,6 +1,6 @@
-#include "FeatureAccess.h"
+#include "core/FeatureAccess.h"
 
-#include "ReplyBody.h"
+#include "tests/core/ReplyBody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "FeatureFlags.h"
+#include "core/FeatureFlags.h"
 
-#include "ReplyBody.h"
+#include "tests/core/ReplyBody.h"
 
 #include <gtest/gtest.h>
 

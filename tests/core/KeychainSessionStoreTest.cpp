@@ -1,10 +1,10 @@
-#include "KeychainSessionStore.h"
+#include "core/KeychainSessionStore.h"
 
-#include "CoroutineTesting.h"
-#include "KeychainVault.h"
-#include "KeychainVaultRegistry.h"
-#include "MemoryKeychain.h"
-#include "ServerAddress.h"
+#include "core/KeychainVault.h"
+#include "core/KeychainVaultRegistry.h"
+#include "core/ServerAddress.h"
+#include "tests/core/MemoryKeychain.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QTimeZone>
 

@@ -1,12 +1,12 @@
-#include "KeychainVault.h"
+#include "core/KeychainVault.h"
 
-#include "CoroutineTesting.h"
-#include "DeviceKey.h"
-#include "KeychainSessionStore.h"
-#include "KeychainStore.h"
-#include "KeychainVaultRegistry.h"
-#include "MemoryKeychain.h"
-#include "ServerAddress.h"
+#include "core/DeviceKey.h"
+#include "core/KeychainSessionStore.h"
+#include "core/KeychainStore.h"
+#include "core/KeychainVaultRegistry.h"
+#include "core/ServerAddress.h"
+#include "tests/core/MemoryKeychain.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QTimeZone>
 

@@ -1,6 +1,6 @@
-#include "MemoryKeychain.h"
+#include "tests/core/MemoryKeychain.h"
 
-#include "CoroutineTesting.h"
+#include "tests/support/CoroutineTesting.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,14 +1,14 @@
-#include "MigratingKeychain.h"
+#include "core/MigratingKeychain.h"
 
-#include "CoroutineTesting.h"
-#include "KeychainBackendChoice.h"
-#include "KeychainStore.h"
-#include "KeychainVault.h"
-#include "KeychainVaultRegistry.h"
-#include "MemoryKeychain.h"
-#include "SealedFileKeychain.h"
-#include "SystemKeychain.h"
-#include "TestSealKeyProvider.h"
+#include "core/KeychainBackendChoice.h"
+#include "core/KeychainStore.h"
+#include "core/KeychainVault.h"
+#include "core/KeychainVaultRegistry.h"
+#include "core/SealedFileKeychain.h"
+#include "core/SystemKeychain.h"
+#include "tests/core/MemoryKeychain.h"
+#include "tests/core/TestSealKeyProvider.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <gtest/gtest.h>
 

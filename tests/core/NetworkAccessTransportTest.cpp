@@ -1,9 +1,9 @@
-#include "NetworkAccessTransport.h"
+#include "core/NetworkAccessTransport.h"
 
-#include "CancellationError.h"
-#include "CoroutineTesting.h"
-#include "ServerDouble.h"
-#include "TransportError.h"
+#include "core/CancellationError.h"
+#include "core/TransportError.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/ServerDouble.h"
 
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>

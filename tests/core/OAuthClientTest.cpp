@@ -1,11 +1,11 @@
-#include "OAuthClient.h"
+#include "core/OAuthClient.h"
 
-#include "CancellationError.h"
-#include "CoroutineTesting.h"
-#include "NetworkAccessTransport.h"
-#include "ServerDouble.h"
-#include "SignInError.h"
-#include "TransportError.h"
+#include "core/CancellationError.h"
+#include "core/NetworkAccessTransport.h"
+#include "core/SignInError.h"
+#include "core/TransportError.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/ServerDouble.h"
 
 #include <QtCore/QUrlQuery>
 

@@ -1,4 +1,4 @@
-#include "PKCE.h"
+#include "core/PKCE.h"
 
 #include <QtCore/QRegularExpression>
 

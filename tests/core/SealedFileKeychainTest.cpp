@@ -1,11 +1,11 @@
-#include "SealedFileKeychain.h"
+#include "core/SealedFileKeychain.h"
 
-#include "CoroutineTesting.h"
-#include "Crypto.h"
-#include "KeychainStore.h"
-#include "KeychainVaultRegistry.h"
-#include "P256PublicKey.h"
-#include "TestSealKeyProvider.h"
+#include "core/Crypto.h"
+#include "core/KeychainStore.h"
+#include "core/KeychainVaultRegistry.h"
+#include "core/P256PublicKey.h"
+#include "tests/core/TestSealKeyProvider.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
-#include "ServerAddress.h"
+#include "core/ServerAddress.h"
 
-#include "JSONValue.h"
+#include "core/JSONValue.h"
 
 #include <gtest/gtest.h>
 

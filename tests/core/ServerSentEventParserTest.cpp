@@ -1,4 +1,4 @@
-#include "ServerSentEventParser.h"
+#include "core/ServerSentEventParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SessionUser.h"
+#include "core/SessionUser.h"
 
-#include "MaskingSettings.h"
-#include "ReplyBody.h"
+#include "core/MaskingSettings.h"
+#include "tests/core/ReplyBody.h"
 
 #include <gtest/gtest.h>
 

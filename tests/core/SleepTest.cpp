@@ -1,8 +1,8 @@
-#include "Sleep.h"
+#include "core/Sleep.h"
 
-#include "CancellationError.h"
-#include "CoroutineTesting.h"
-#include "FakeSleeper.h"
+#include "core/CancellationError.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/FakeSleeper.h"
 
 #include <QtCore/QThread>
 

@@ -1,8 +1,8 @@
-#include "SystemKeychain.h"
+#include "core/SystemKeychain.h"
 
-#include "CoroutineTesting.h"
-#include "KeychainStore.h"
-#include "KeychainVaultRegistry.h"
+#include "core/KeychainStore.h"
+#include "core/KeychainVaultRegistry.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtDBus/QDBusConnection>

@@ -1,7 +1,7 @@
-#include "CoroutineTesting.h"
-#include "FakeSleeper.h"
-#include "Sleep.h"
-#include "TaskHandle.h"
+#include "core/Sleep.h"
+#include "core/TaskHandle.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/FakeSleeper.h"
 
 #include <QtCore/QObject>
 

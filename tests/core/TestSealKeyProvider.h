@@ -1,7 +1,7 @@
 #pragma once
 
-#include "P256PrivateKey.h"
-#include "SealKeyProvider.h"
+#include "core/P256PrivateKey.h"
+#include "core/SealKeyProvider.h"
 
 namespace velmorix {
 

@@ -1,4 +1,4 @@
-#include "Utf8Check.h"
+#include "core/Utf8Check.h"
 
 #include <QtCore/QByteArray>
 

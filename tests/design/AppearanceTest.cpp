@@ -1,9 +1,9 @@
-#include "Appearance.h"
+#include "design/Appearance.h"
 
-#include "AppearanceChoice.h"
-#include "DesignHarness.h"
-#include "FakeDesktopAppearance.h"
-#include "SidebarLook.h"
+#include "design/AppearanceChoice.h"
+#include "design/SidebarLook.h"
+#include "tests/design/DesignHarness.h"
+#include "tests/design/FakeDesktopAppearance.h"
 
 #include <QtCore/QSettings>
 #include <QtTest/QSignalSpy>
@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 QString freshSuite()
@@ -158,4 +158,4 @@ TEST(SidebarLook, TwoLooksAndTheWebLookForTheWholeRun)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,9 +1,9 @@
-#include "AppIconArtwork.h"
-#include "BrandLoader.h"
-#include "BrandLoaderCanvas.h"
-#include "BrandMark.h"
-#include "PathScanner.h"
-#include "ShimmerCanvas.h"
+#include "design/AppIconArtwork.h"
+#include "design/BrandLoader.h"
+#include "design/BrandLoaderCanvas.h"
+#include "design/BrandMark.h"
+#include "design/PathScanner.h"
+#include "design/ShimmerCanvas.h"
 
 #include <QtGui/QPainterPath>
 
@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 TEST(BrandMark, ParsesMovesLinesAndCloses)
@@ -139,4 +139,4 @@ TEST(ShimmerText, TheGradientRowCoversTheGlyphsThroughoutTheSweep)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design

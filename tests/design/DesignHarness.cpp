@@ -1,4 +1,4 @@
-#include "DesignHarness.h"
+#include "tests/design/DesignHarness.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
@@ -10,7 +10,7 @@ Q_IMPORT_QML_PLUGIN(Velmorix_DesignPlugin)
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 
 namespace {
 
@@ -51,4 +51,4 @@ QImage DesignHarness::render(QQuickItem &item, const QColor &background)
     return image;
 }
 
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Appearance.h"
-#include "FakeDesktopAppearance.h"
-#include "QmlTesting.h"
+#include "design/Appearance.h"
+#include "tests/design/FakeDesktopAppearance.h"
+#include "tests/support/QmlTesting.h"
 
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
@@ -12,7 +12,7 @@
 
 class QQuickItem;
 
-namespace velmorix {
+namespace velmorix::design {
 
 // A QML engine with the design module, an Appearance over a fresh settings suite and a fake
 // desktop, and helpers to create QML and render it.
@@ -36,4 +36,4 @@ public:
     QQmlEngine engine;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

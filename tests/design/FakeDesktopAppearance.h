@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopAppearance.h"
+#include "design/DesktopAppearance.h"
 
-namespace velmorix {
+namespace velmorix::design {
 
 // A desktop whose preferences a test sets.
 class FakeDesktopAppearance final : public DesktopAppearance
@@ -27,4 +27,4 @@ private:
     bool m_reduceMotion = false;
 };
 
-} // namespace velmorix
+} // namespace velmorix::design

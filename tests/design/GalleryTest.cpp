@@ -1,4 +1,4 @@
-#include "DesignHarness.h"
+#include "tests/design/DesignHarness.h"
 
 #include <QtCore/QDir>
 #include <QtQuick/QQuickItem>
@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 // Each component of the design module, drawn still (frozen times) so the images are stable.
@@ -256,4 +256,4 @@ TEST(Gallery, EveryComponentInLightDarkAndGlass)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design

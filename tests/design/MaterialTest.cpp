@@ -1,6 +1,6 @@
-#include "DesignHarness.h"
-#include "MaterialTint.h"
-#include "VisualEffectMaterial.h"
+#include "design/MaterialTint.h"
+#include "design/VisualEffectMaterial.h"
+#include "tests/design/DesignHarness.h"
 
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 TEST(VisualEffectMaterial, TranslucentOnlyWhileActiveAndWhereItCanBlend)
@@ -131,4 +131,4 @@ TEST(GlassBackdrop, TheHeadsUpMaterialAlwaysActiveBehindTheWindow)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,14 +1,14 @@
-#include "OrbPainter.h"
+#include "design/OrbPainter.h"
 
-#include "OrbCanvas.h"
-#include "OrbOptions.h"
+#include "design/OrbCanvas.h"
+#include "design/OrbOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -232,4 +232,4 @@ TEST(OrbFrame, InkClampsQuantisesAndRaisesTheRadius)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design

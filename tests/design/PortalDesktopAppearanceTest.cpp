@@ -1,4 +1,4 @@
-#include "PortalDesktopAppearance.h"
+#include "design/PortalDesktopAppearance.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 // The settings portal as a desktop offers it: Read() answers a variant inside a variant.
@@ -139,6 +139,6 @@ TEST(PortalDesktopAppearance, LightAndFullMotionWhenNothingAnswers)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design
 
 #include "PortalDesktopAppearanceTest.moc"

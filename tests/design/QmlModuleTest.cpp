@@ -1,4 +1,4 @@
-#include "DesignHarness.h"
+#include "tests/design/DesignHarness.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 // Every QML file of the module, found in the module's resources.
@@ -200,4 +200,4 @@ TEST(AnimatedViews, RunOnlyWhileLiveAndShown)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,7 +1,7 @@
-#include "DesignHarness.h"
-#include "Elevation.h"
-#include "Pill.h"
-#include "SurfaceShape.h"
+#include "design/Elevation.h"
+#include "design/Pill.h"
+#include "design/SurfaceShape.h"
+#include "tests/design/DesignHarness.h"
 
 #include <QtGui/QPainterPath>
 #include <QtQuick/QQuickItem>
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 TEST(Pill, CapsuleOfTheInsetFrameOrNothing)
@@ -236,4 +236,4 @@ TEST(Surface, PillDrawsTheInsetCapsuleAndLeavesTheFrameToTheContent)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design

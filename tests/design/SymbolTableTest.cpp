@@ -1,7 +1,7 @@
-#include "SymbolTable.h"
+#include "design/SymbolTable.h"
 
-#include "DesignHarness.h"
-#include "Symbol.h"
+#include "design/Symbol.h"
+#include "tests/design/DesignHarness.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 TEST(SymbolTable, EveryNameResolvesToAVendoredSvgThatRenders)
@@ -88,4 +88,4 @@ TEST(Symbol, TakesTheColourAndWeightAndKeepsTheRest)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design

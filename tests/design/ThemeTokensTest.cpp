@@ -1,10 +1,10 @@
-#include "DesignHarness.h"
-#include "SpringEasing.h"
-#include "Theme.h"
-#include "ThemeColors.h"
-#include "ThemeMotion.h"
-#include "ThemePalette.h"
-#include "ThemeTypeface.h"
+#include "design/SpringEasing.h"
+#include "design/Theme.h"
+#include "design/ThemeColors.h"
+#include "design/ThemeMotion.h"
+#include "design/ThemePalette.h"
+#include "design/ThemeTypeface.h"
+#include "tests/design/DesignHarness.h"
 
 #include <QtGui/QFontInfo>
 
@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 struct Hex
@@ -226,4 +226,4 @@ TEST(ThemeTokens, SpringsSettleExactlyAtTheirEndWithoutOvershootingNoticeably)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design

@@ -1,5 +1,5 @@
-#include "DesignHarness.h"
-#include "TopFadeMask.h"
+#include "design/TopFadeMask.h"
+#include "tests/design/DesignHarness.h"
 
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::design {
 namespace {
 
 TEST(TopFade, BandsRiseFromClearToOpaqueOverTheFadeHeight)
@@ -122,4 +122,4 @@ TEST_F(TopFadeView, FollowsTheContentAndPassesInputToIt)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::design

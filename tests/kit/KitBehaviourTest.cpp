@@ -1,4 +1,4 @@
-#include "KitHarness.h"
+#include "tests/kit/KitHarness.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtQuick/QQuickItem>
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::kit {
 namespace {
 
 QPoint centre(const QQuickItem &item)
@@ -156,4 +156,4 @@ TEST(KitBehaviour, PlaceholderAndPageButtonsFollowTheirActions)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -1,4 +1,4 @@
-#include "KitHarness.h"
+#include "tests/kit/KitHarness.h"
 
 #include <QtCore/QDir>
 #include <QtQuick/QQuickItem>
@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::kit {
 namespace {
 
 // Each kit component in its states, at a fixed size, drawn still so the pictures are stable.
@@ -194,4 +194,4 @@ TEST(KitGallery, EveryComponentInLightDarkAndGlass)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -1,4 +1,4 @@
-#include "KitHarness.h"
+#include "tests/kit/KitHarness.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
@@ -12,7 +12,7 @@ Q_IMPORT_QML_PLUGIN(Velmorix_KitPlugin)
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::kit {
 
 namespace {
 
@@ -24,7 +24,7 @@ KitHarness::KitHarness()
     : suiteName(u"velmorix.test.kit.%1"_s.arg(++harnessCount)),
       appearance(suiteName, &desktop, false)
 {
-    Appearance::install(engine, appearance);
+    design::Appearance::install(engine, appearance);
     engine.addImportPath(u"qrc:/qt/qml"_s);
 }
 
@@ -69,4 +69,4 @@ QQuickItem *findItem(QObject &root, const char *objectName)
     return root.findChild<QQuickItem *>(QString::fromLatin1(objectName));
 }
 
-} // namespace velmorix
+} // namespace velmorix::kit

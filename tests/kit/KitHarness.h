@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Appearance.h"
-#include "DesktopAppearance.h"
-#include "QmlTesting.h"
+#include "design/Appearance.h"
+#include "design/DesktopAppearance.h"
+#include "tests/support/QmlTesting.h"
 
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
@@ -13,22 +13,22 @@
 class QQuickItem;
 class QQuickWindow;
 
-namespace velmorix {
+namespace velmorix::kit {
 
 // A desktop that never prefers dark and asks for still pictures (no sweeping shimmer).
-class StillDesktop final : public DesktopAppearance
+class StillDesktop final : public design::DesktopAppearance
 {
     Q_OBJECT
 
 public:
-    using DesktopAppearance::DesktopAppearance;
+    using design::DesktopAppearance::DesktopAppearance;
 
     bool prefersDark() const override { return false; }
     bool reduceMotion() const override { return true; }
 };
 
-// A QML engine with the design and kit modules, an Appearance over a fresh settings suite, and
-// helpers to create QML, show it in a window and render it.
+// A QML engine with the design and kit modules, an design::Appearance over a fresh settings suite,
+// and helpers to create QML, show it in a window and render it.
 class KitHarness
 {
 public:
@@ -47,7 +47,7 @@ public:
 
     QString suiteName;
     StillDesktop desktop;
-    Appearance appearance;
+    design::Appearance appearance;
     QQmlEngine engine;
 
 private:
@@ -57,4 +57,4 @@ private:
 // The named child item of a created object.
 QQuickItem *findItem(QObject &root, const char *objectName);
 
-} // namespace velmorix
+} // namespace velmorix::kit

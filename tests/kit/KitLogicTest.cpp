@@ -1,12 +1,12 @@
-#include "KitHarness.h"
-#include "KitText.h"
-#include "SearchItem.h"
-#include "SidebarMetrics.h"
-#include "SidebarPinnedStack.h"
-#include "Theme.h"
-#include "ThemePalette.h"
-#include "ThemeTypeface.h"
-#include "ToneColors.h"
+#include "design/Theme.h"
+#include "design/ThemePalette.h"
+#include "design/ThemeTypeface.h"
+#include "kit/KitText.h"
+#include "kit/SearchItem.h"
+#include "kit/SidebarMetrics.h"
+#include "kit/SidebarPinnedStack.h"
+#include "kit/ToneColors.h"
+#include "tests/kit/KitHarness.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtTest/QSignalSpy>
@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::kit {
 namespace {
 
 TEST(SidebarMetrics, SharedLengths)
@@ -78,7 +78,7 @@ TEST(KitText, CountIsPlainDecimal)
 TEST(KitText, FigureWidthHoldsTheWidestDigit)
 {
     // Inter's figures are proportional: at 12 px a "1" is much narrower than a "0".
-    const QFont caption = ThemeTypeface::system(12);
+    const QFont caption = design::ThemeTypeface::system(12);
     const QFontMetricsF metrics(caption);
     ASSERT_LT(metrics.horizontalAdvance(u'1'), metrics.horizontalAdvance(u'0') - 1);
     const qreal cell = KitText::figureWidth(caption);
@@ -139,8 +139,8 @@ TEST(SearchItem, EqualOnlyWhenEveryFieldIs)
 TEST(ToneColors, ThreeSeparateMappings)
 {
     KitHarness harness;
-    const Theme theme(harness.appearance);
-    const ThemePalette &p = *theme.palette();
+    const design::Theme theme(harness.appearance);
+    const design::ThemePalette &p = *theme.palette();
     const auto faint = [](QColor color) {
         color.setAlphaF(color.alphaF() * 0.14f);
         return color;
@@ -172,7 +172,7 @@ TEST(ToneColors, FollowsTheAppearanceAndRefusesUnknownTones)
 {
     KitHarness harness;
     harness.setLook(u"light"_s);
-    const Theme theme(harness.appearance);
+    const design::Theme theme(harness.appearance);
     ToneColors colors;
     colors.setPalette(theme.palette());
     colors.setToneName(u"danger"_s);
@@ -190,4 +190,4 @@ TEST(ToneColors, FollowsTheAppearanceAndRefusesUnknownTones)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::kit

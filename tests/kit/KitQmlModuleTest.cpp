@@ -1,4 +1,4 @@
-#include "KitHarness.h"
+#include "tests/kit/KitHarness.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::kit {
 namespace {
 
 QStringList moduleQmlTypes()
@@ -45,4 +45,4 @@ TEST(KitQmlModule, EveryFileLoadsWithoutWarningsInEveryLook)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::kit

@@ -1,6 +1,6 @@
-#include "KitHarness.h"
-#include "KitText.h"
-#include "ThemeTypeface.h"
+#include "design/ThemeTypeface.h"
+#include "kit/KitText.h"
+#include "tests/kit/KitHarness.h"
 
 #include <QtQuick/QQuickItem>
 
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::kit {
 namespace {
 
 qreal xIn(const QQuickItem &item, const QQuickItem &root)
@@ -111,7 +111,7 @@ TEST(SidebarLayout, CountDigitsTakeEqualWidths)
     ASSERT_NE(root, nullptr);
     harness.show(*root, QSize(240, 200));
     const auto width = [&](const char *name) { return findItem(*root, name)->implicitWidth(); };
-    const qreal cell = KitText::figureWidth(ThemeTypeface::system(12));
+    const qreal cell = KitText::figureWidth(design::ThemeTypeface::system(12));
     EXPECT_DOUBLE_EQ(width("ones"), 3 * cell);
     EXPECT_DOUBLE_EQ(width("eights"), 3 * cell);
     EXPECT_DOUBLE_EQ(width("mixed"), 3 * cell);
@@ -150,4 +150,4 @@ TEST(SidebarLayout, SectionSidebarFlagIsHandedDown)
 }
 
 } // namespace
-} // namespace velmorix
+} // namespace velmorix::kit

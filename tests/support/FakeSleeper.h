@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sleep.h"
+#include "core/Sleep.h"
 
 #include <chrono>
 #include <cstddef>

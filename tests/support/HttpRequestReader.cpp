@@ -1,4 +1,4 @@
-#include "HttpRequestReader.h"
+#include "tests/support/HttpRequestReader.h"
 
 #include <QtCore/QIODevice>
 #include <QtCore/QUrl>

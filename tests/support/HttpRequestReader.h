@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordedRequest.h"
+#include "tests/support/RecordedRequest.h"
 
 class QIODevice;
 

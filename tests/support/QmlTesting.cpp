@@ -1,4 +1,4 @@
-#include "QmlTesting.h"
+#include "tests/support/QmlTesting.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QUrl>

@@ -1,4 +1,4 @@
-#include "ScriptedReply.h"
+#include "tests/support/ScriptedReply.h"
 
 namespace velmorix {
 

@@ -1,7 +1,7 @@
-#include "ServerDouble.h"
+#include "tests/support/ServerDouble.h"
 
-#include "HttpRequestReader.h"
-#include "ServerDoubleWait.h"
+#include "tests/support/HttpRequestReader.h"
+#include "tests/support/ServerDoubleWait.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>

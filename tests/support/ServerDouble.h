@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordedRequest.h"
-#include "ScriptedReply.h"
-#include "WebSocketPeer.h"
+#include "tests/support/RecordedRequest.h"
+#include "tests/support/ScriptedReply.h"
+#include "tests/support/WebSocketPeer.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

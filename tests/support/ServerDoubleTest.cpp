@@ -1,6 +1,6 @@
-#include "ServerDouble.h"
+#include "tests/support/ServerDouble.h"
 
-#include "CoroutineTesting.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkCookie>

@@ -1,6 +1,6 @@
-#include "WebSocketPeer.h"
+#include "tests/support/WebSocketPeer.h"
 
-#include "ServerDoubleWait.h"
+#include "tests/support/ServerDoubleWait.h"
 
 #include <QtWebSockets/QWebSocket>
 

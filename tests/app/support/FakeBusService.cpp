@@ -1,4 +1,4 @@
-#include "FakeBusService.h"
+#include "tests/app/support/FakeBusService.h"
 
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 
 class FakeBusService::Object : public QDBusVirtualObject
 {
@@ -68,4 +68,4 @@ void FakeBusService::emitSignal(const QString &path, const QString &interface, c
     m_connection.send(message);
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

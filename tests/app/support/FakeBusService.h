@@ -11,7 +11,7 @@
 
 class QDBusMessage;
 
-namespace velmorix {
+namespace velmorix::app {
 
 // A service owning `name` on a bus, answering every method call through `handler` (the reply's
 // arguments, or none for an error). It answers from a thread of its own, so code under test may
@@ -42,4 +42,4 @@ private:
     bool m_registered = false;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app

@@ -1,10 +1,10 @@
-#include "VirtualDisplay.h"
+#include "tests/app/support/VirtualDisplay.h"
 
 #include <QtCore/QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix {
+namespace velmorix::app {
 
 VirtualDisplay::VirtualDisplay()
 {
@@ -35,4 +35,4 @@ VirtualDisplay::~VirtualDisplay()
     m_server.waitForFinished();
 }
 
-} // namespace velmorix
+} // namespace velmorix::app

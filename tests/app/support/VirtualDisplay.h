@@ -3,7 +3,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QProcess>
 
-namespace velmorix {
+namespace velmorix::app {
 
 // An Xvfb server on a display number it picks itself, stopped with the object.
 class VirtualDisplay
@@ -24,4 +24,4 @@ private:
     QByteArray m_name;
 };
 
-} // namespace velmorix
+} // namespace velmorix::app
