@@ -1,12 +1,12 @@
-#include "chat/ChatsServicing.h"
-#include "chat/ConversationModel.h"
-#include "chat/CurrentTurn.h"
-#include "chat/MessageContent.h"
-#include "chat/TurnEvent.h"
-#include "chat/TurnFrame.h"
-#include "chat/TurnServicing.h"
-#include "core/AsyncStream.h"
-#include "core/Sleep.h"
+#include "chat/content/MessageContent.h"
+#include "chat/conversation/ConversationModel.h"
+#include "chat/library/ChatsServicing.h"
+#include "chat/turn/CurrentTurn.h"
+#include "chat/turn/TurnEvent.h"
+#include "chat/turn/TurnFrame.h"
+#include "chat/turn/TurnServicing.h"
+#include "core/async/AsyncStream.h"
+#include "core/async/Sleep.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QCoreApplication>

@@ -1,4 +1,4 @@
-#include "chat/MarkdownParser.h"
+#include "chat/markdown/MarkdownParser.h"
 
 #include <QtCore/QString>
 

@@ -1,4 +1,4 @@
-#include "core/ServerSentEventParser.h"
+#include "core/net/ServerSentEventParser.h"
 
 #include <QtCore/QByteArray>
 

@@ -29,6 +29,8 @@ function(velmorix_target_defaults target)
         QT_NO_CAST_FROM_BYTEARRAY QT_STRICT_ITERATORS QT_NO_FOREACH QT_NO_KEYWORDS
         QT_USE_QSTRINGBUILDER)
     target_precompile_headers(${target} PRIVATE ${VELMORIX_PCH_HEADERS})
+    # The precompiled header names QCoro's task; every target is a coroutine target.
+    target_link_libraries(${target} PRIVATE QCoro6::Core)
     if(VELMORIX_FUZZ)
         # Coverage feedback and sanitizers reach into the libraries under test too. clang 14's
         # function sanitizer cannot place its prologue data in coroutines.

@@ -1,5 +1,5 @@
-#include "chat/ContentParser.h"
-#include "chat/ContentStream.h"
+#include "chat/content/ContentParser.h"
+#include "chat/content/ContentStream.h"
 
 #include <QtCore/QByteArray>
 

@@ -1,5 +1,5 @@
-#include "core/ServerError.h"
-#include "core/ServerSentEventParser.h"
+#include "core/net/ServerError.h"
+#include "core/net/ServerSentEventParser.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
-#include "chat/CurrentTurn.h"
-#include "chat/TurnFrame.h"
-#include "core/JSONValue.h"
+#include "chat/turn/CurrentTurn.h"
+#include "chat/turn/TurnFrame.h"
+#include "core/json/JSONValue.h"
 
 #include <QtCore/QString>
 

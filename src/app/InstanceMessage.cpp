@@ -1,6 +1,6 @@
 #include "app/InstanceMessage.h"
 
-#include "core/JSONValue.h"
+#include "core/json/JSONValue.h"
 
 using namespace Qt::StringLiterals;
 

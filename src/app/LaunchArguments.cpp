@@ -1,7 +1,7 @@
 #include "app/LaunchArguments.h"
 
-#include "core/OAuthClient.h"
-#include "core/ServerSettings.h"
+#include "core/auth/OAuthClient.h"
+#include "core/net/ServerSettings.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QUrl>

@@ -1,7 +1,7 @@
 #include "app/SingleInstance.h"
 
-#include "core/AwaitSignal.h"
-#include "core/Sleep.h"
+#include "core/async/AwaitSignal.h"
+#include "core/async/Sleep.h"
 
 #include <QCoro/QCoroLocalSocket>
 #include <QtCore/QDir>

@@ -3,9 +3,9 @@
 #include "app/ExternalBrowser.h"
 #include "app/InstanceMessage.h"
 #include "app/LaunchArguments.h"
-#include "core/CancellationError.h"
-#include "core/SignInError.h"
-#include "core/Suspension.h"
+#include "core/async/CancellationError.h"
+#include "core/async/Suspension.h"
+#include "core/auth/SignInError.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>

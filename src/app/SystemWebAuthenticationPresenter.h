@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WebAuthenticationPresenting.h"
+#include "core/auth/WebAuthenticationPresenting.h"
 
 #include <QtCore/QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UserDefaults.h"
+#include "core/json/UserDefaults.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

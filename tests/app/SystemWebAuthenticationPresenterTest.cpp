@@ -4,8 +4,8 @@
 #include "app/InstanceMessage.h"
 #include "app/LaunchArguments.h"
 #include "app/SingleInstance.h"
-#include "core/CancellationError.h"
-#include "core/SignInError.h"
+#include "core/async/CancellationError.h"
+#include "core/auth/SignInError.h"
 #include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QUrl>

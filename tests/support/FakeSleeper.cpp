@@ -1,7 +1,7 @@
 #include "tests/support/FakeSleeper.h"
 
-#include "core/CancellationError.h"
-#include "core/Suspension.h"
+#include "core/async/CancellationError.h"
+#include "core/async/Suspension.h"
 
 #include <algorithm>
 #include <utility>

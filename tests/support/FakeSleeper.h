@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Sleep.h"
+#include "core/async/Sleep.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,0 +1,1215 @@
+#include "chat/conversation/ConversationModel.h"
+
+#include "chat/content/MessageContent.h"
+#include "chat/library/ChatsServicing.h"
+#include "chat/turn/CurrentTurn.h"
+#include "chat/turn/TurnEvent.h"
+#include "chat/turn/TurnMessage.h"
+#include "chat/turn/TurnRefusal.h"
+#include "chat/turn/TurnServicing.h"
+#include "chat/wire/ContentAttachment.h"
+#include "chat/wire/StoredMessage.h"
+#include "core/async/CancellationError.h"
+#include "core/net/APIError.h"
+#include "core/net/AccessTokenError.h"
+
+#include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QUuid>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace velmorix::chat {
+
+namespace {
+
+QString newUUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+// The request's own lower-case form of a UUID, as the server writes the ids of stored files.
+bool isUUIDText(const QString &text)
+{
+    return text.size() == 36 && !QUuid::fromString(text).isNull();
+}
+
+QString normalisedAnswer(const QString &text)
+{
+    return text.trimmed().toLower();
+}
+
+constexpr int notFoundStatus = 404;
+constexpr int conflictStatus = 409;
+
+std::optional<int> serverStatus(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        if (const ServerError *server = apiError.serverError())
+            return server->status;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+QString stopUnconfirmedText()
+{
+    return u"Не удалось остановить ответ: он может продолжаться на сервере."_s;
+}
+
+} // namespace
+
+ConversationModel::ConversationModel(QString chatID, std::shared_ptr<ChatsServicing> chats,
+                                     std::shared_ptr<TurnServicing> turns, SendContext context,
+                                     bool isNew, bool needsTitle, bool isReadOnly,
+                                     ReconnectPolicy policy, Sleeper sleep, QObject *parent)
+    : QObject(parent), m_chatID(std::move(chatID)), m_isReadOnly(isReadOnly),
+      m_context(std::move(context)), m_chats(std::move(chats)), m_turns(turns),
+      m_streamer(std::move(turns), policy, std::move(sleep)), m_isNew(isNew),
+      m_needsTitle(needsTitle)
+{}
+
+ConversationModel::~ConversationModel()
+{
+    // Stop every task before the state they use goes, whatever the members' order.
+    m_stream.task.cancel();
+    m_stopTask.cancel();
+    m_earlierTask.cancel();
+    m_loadTask.cancel();
+}
+
+// --- state -------------------------------------------------------------------------------------
+
+void ConversationModel::setContext(SendContext context)
+{
+    if (m_context == context)
+        return;
+    m_context = std::move(context);
+    Q_EMIT contextChanged();
+}
+
+void ConversationModel::setOnSignal(std::function<void(const ConversationSignal &)> onSignal)
+{
+    m_onSignal = std::move(onSignal);
+}
+
+std::optional<QString> ConversationModel::rawContent(const QString &messageID) const
+{
+    // The running reply's text is read where it grows: a copy kept on every delta would make
+    // the next delta copy the whole text.
+    if (m_turn && m_turn->messageID == messageID)
+        return m_turn->accumulator.content;
+    const auto found = m_rawContent.constFind(messageID);
+    if (found == m_rawContent.cend())
+        return std::nullopt;
+    return *found;
+}
+
+bool ConversationModel::canSend() const
+{
+    return m_phase.is(ConversationPhase::Kind::Idle) && !m_isReadOnly;
+}
+
+bool ConversationModel::canStartTurn() const
+{
+    return canSend() && !m_pendingQuestion && !m_pendingMedia;
+}
+
+bool ConversationModel::isTurnActive() const
+{
+    switch (m_phase.kind) {
+    case ConversationPhase::Kind::Responding:
+    case ConversationPhase::Kind::Reconnecting:
+        return true;
+    case ConversationPhase::Kind::Idle:
+        return m_pendingQuestion || m_pendingMedia;
+    case ConversationPhase::Kind::Loading:
+    case ConversationPhase::Kind::Stopping:
+        break;
+    }
+    return false;
+}
+
+void ConversationModel::dismissNotice()
+{
+    setNotice(std::nullopt);
+}
+
+std::optional<ConversationDraft> ConversationModel::takeUnsentDraft()
+{
+    std::optional<ConversationDraft> draft = std::exchange(m_unsentDraft, std::nullopt);
+    if (draft)
+        Q_EMIT unsentDraftChanged();
+    return draft;
+}
+
+void ConversationModel::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    Q_EMIT titleChanged();
+}
+
+void ConversationModel::setPhase(ConversationPhase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    Q_EMIT phaseChanged();
+    Q_EMIT flagsChanged();
+}
+
+void ConversationModel::setHasEarlierMessages(bool value)
+{
+    if (m_hasEarlierMessages == value)
+        return;
+    m_hasEarlierMessages = value;
+    Q_EMIT hasEarlierMessagesChanged();
+}
+
+void ConversationModel::setIsLoadingEarlier(bool value)
+{
+    if (m_isLoadingEarlier == value)
+        return;
+    m_isLoadingEarlier = value;
+    Q_EMIT isLoadingEarlierChanged();
+}
+
+void ConversationModel::setPendingQuestion(std::optional<AgentQuestion> question)
+{
+    if (m_pendingQuestion == question)
+        return;
+    m_pendingQuestion = std::move(question);
+    Q_EMIT pendingChanged();
+    Q_EMIT flagsChanged();
+}
+
+void ConversationModel::setPendingMedia(std::optional<MediaPause> pause)
+{
+    if (m_pendingMedia == pause)
+        return;
+    m_pendingMedia = std::move(pause);
+    Q_EMIT pendingChanged();
+    Q_EMIT flagsChanged();
+}
+
+void ConversationModel::setNotice(std::optional<ConversationNotice> notice)
+{
+    if (m_notice == notice)
+        return;
+    m_notice = std::move(notice);
+    Q_EMIT noticeChanged();
+}
+
+void ConversationModel::setUnsentDraft(std::optional<ConversationDraft> draft)
+{
+    if (m_unsentDraft == draft)
+        return;
+    m_unsentDraft = std::move(draft);
+    Q_EMIT unsentDraftChanged();
+}
+
+void ConversationModel::signal(ConversationSignal::Kind kind)
+{
+    if (m_onSignal)
+        m_onSignal(ConversationSignal{kind, m_chatID});
+}
+
+// --- first load and history --------------------------------------------------------------------
+
+QCoro::Task<std::optional<ChatHistoryPage>> ConversationModel::fetchLatestPage(std::stop_token stop)
+{
+    std::exception_ptr error;
+    try {
+        ChatHistoryPage page =
+            co_await m_chats->chat(m_chatID, historyPageSize, std::nullopt, stop);
+        co_return std::optional<ChatHistoryPage>(std::move(page));
+    } catch (const CancellationError &) {
+        throw;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A chat the server does not know has no history yet. A refused sign-in is no such thing:
+    // it passes on, so that an expired session never shows as an empty chat.
+    if (serverStatus(error) == notFoundStatus)
+        co_return std::nullopt;
+    std::rethrow_exception(error);
+}
+
+void ConversationModel::load()
+{
+    if (!m_phase.is(ConversationPhase::Kind::Idle))
+        return;
+    setNotice(std::nullopt);
+    if (m_isNew)
+        return;
+    setPhase(ConversationPhase::loading());
+    m_loadTask = TaskHandle::start([this](std::stop_token stop) { return runLoad(stop); });
+}
+
+QCoro::Task<> ConversationModel::runLoad(std::stop_token stop)
+{
+    const int generation = m_generation;
+    std::optional<ChatHistoryPage> page;
+    std::exception_ptr error;
+    try {
+        page = co_await fetchLatestPage(stop);
+    } catch (const CancellationError &) {
+        throw;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    throwIfStopped(stop);
+    if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Loading))
+        co_return;
+    setPhase(ConversationPhase::idle());
+    if (error) {
+        setNotice(ConversationNotice::fromError(error));
+        co_return;
+    }
+    if (page)
+        applyPage(*page, true);
+    co_await attach(stop);
+}
+
+void ConversationModel::loadEarlier()
+{
+    if (!m_hasEarlierMessages || m_isLoadingEarlier || !m_earlierCursor)
+        return;
+    setIsLoadingEarlier(true);
+    m_earlierTask = TaskHandle::start([this, cursor = m_earlierCursor](std::stop_token stop) {
+        return runLoadEarlier(cursor, stop);
+    });
+}
+
+QCoro::Task<> ConversationModel::runLoadEarlier(std::optional<QString> cursor, std::stop_token stop)
+{
+    const int frontEpoch = m_frontEpoch;
+    std::optional<ChatHistoryPage> page;
+    std::exception_ptr error;
+    try {
+        page = co_await m_chats->chat(m_chatID, historyPageSize, cursor, stop);
+    } catch (const CancellationError &) {
+        // Only this model cancels the task, and only when it is going away.
+        throw;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    throwIfStopped(stop);
+    if (!error) {
+        // A newer page replaced the front meanwhile: this page no longer adjoins what is shown,
+        // and putting it in front would leave a gap. The cursor of the new front stays.
+        if (frontEpoch == m_frontEpoch && m_earlierCursor == cursor) {
+            std::vector<ChatMessage> older;
+            for (ChatMessage &message : messagesFromPage(page->messages, false)) {
+                if (!m_messages.contains(message.id))
+                    older.push_back(std::move(message));
+            }
+            m_messages.prepend(std::move(older));
+            updatePauseReplies();
+            m_earlierCursor = page->nextCursor;
+            setHasEarlierMessages(page->hasMore && page->nextCursor.has_value());
+        }
+        setIsLoadingEarlier(false);
+        co_return;
+    }
+    if (serverStatus(error) != conflictStatus) {
+        setNotice(ConversationNotice::fromError(error));
+        setIsLoadingEarlier(false);
+        co_return;
+    }
+    // The cursor no longer names a place in the history: start over from the newest end.
+    m_earlierCursor.reset();
+    setHasEarlierMessages(false);
+    if (m_phase.is(ConversationPhase::Kind::Idle)) {
+        std::optional<ChatHistoryPage> latest;
+        try {
+            latest = co_await fetchLatestPage(stop);
+        } catch (const CancellationError &) {
+            throw;
+        } catch (...) {
+        }
+        throwIfStopped(stop);
+        if (latest && m_phase.is(ConversationPhase::Kind::Idle)) {
+            m_messages.assign({});
+            applyPage(*latest, true);
+        }
+    }
+    setIsLoadingEarlier(false);
+}
+
+void ConversationModel::applyPage(const ChatHistoryPage &page, bool isLive)
+{
+    setTitle(page.chat.title);
+    m_isNew = false;
+    SendContext context = m_context;
+    if (!context.projectID)
+        context.projectID = page.chat.projectID;
+    if (!context.workspaceID)
+        context.workspaceID = page.chat.workspaceID;
+    if (!context.agentID)
+        context.agentID = page.chat.agentID;
+    setContext(std::move(context));
+
+    std::vector<ChatMessage> converted = messagesFromPage(page.messages, isLive);
+    const qsizetype keptFront =
+        converted.empty() ? -1 : m_messages.firstIndexOf(converted.front().id);
+    if (keptFront > 0) {
+        // Older messages in front stay, and so does the cursor of the earliest of them.
+        std::vector<ChatMessage> all(m_messages.all().begin(),
+                                     m_messages.all().begin() + keptFront);
+        std::move(converted.begin(), converted.end(), std::back_inserter(all));
+        m_messages.assign(std::move(all));
+    } else {
+        m_messages.assign(std::move(converted));
+        ++m_frontEpoch;
+        m_earlierCursor = page.nextCursor;
+        setHasEarlierMessages(page.hasMore && page.nextCursor.has_value());
+    }
+
+    QSet<QString> shown;
+    for (const ChatMessage &message : m_messages.all())
+        shown.insert(message.id);
+    m_rawContent.removeIf([&shown](const auto &entry) { return !shown.contains(entry.key()); });
+    updatePauseReplies();
+    restorePending();
+}
+
+std::vector<ChatMessage>
+ConversationModel::messagesFromPage(const std::vector<StoredMessage> &stored, bool isLive)
+{
+    qsizetype lastAssistant = -1;
+    for (qsizetype index = 0; index < qsizetype(stored.size()); ++index) {
+        if (stored[std::size_t(index)].role == StoredMessage::Role::Assistant)
+            lastAssistant = index;
+    }
+    QSet<QString> ids;
+    std::vector<ChatMessage> messages;
+    messages.reserve(stored.size());
+    for (qsizetype index = 0; index < qsizetype(stored.size()); ++index) {
+        const StoredMessage &entry = stored[std::size_t(index)];
+        ChatMessage message =
+            ChatMessage::fromStored(entry, u"local-"_s + newUUID(), index == lastAssistant, isLive);
+        if (ids.contains(message.id))
+            message.id += u'#' + QString::number(index);
+        ids.insert(message.id);
+        m_rawContent.insert(message.id, entry.content);
+        messages.push_back(std::move(message));
+    }
+    return messages;
+}
+
+void ConversationModel::updatePauseReplies()
+{
+    for (qsizetype index = 1; index < m_messages.size(); ++index) {
+        if (m_messages.at(index).role != ChatMessage::Role::User)
+            continue;
+        std::optional<ChatMessage::PauseReply> reply = pauseReply(index);
+        if (!reply || reply == m_messages.at(index).pauseReply)
+            continue;
+        ChatMessage message = m_messages.at(index);
+        message.pauseReply = std::move(reply);
+        m_messages.replace(index, std::move(message));
+    }
+}
+
+std::optional<ChatMessage::PauseReply> ConversationModel::pauseReply(qsizetype index) const
+{
+    const ChatMessage &message = m_messages.at(index);
+    const std::optional<ChatMessage::PauseReply> unchanged = message.pauseReply;
+    if (!message.attachments.empty())
+        return unchanged;
+    const std::optional<PauseState> pause = answeredPause(index);
+    if (!pause || !pause->answer)
+        return unchanged;
+    const QString kind = QString(pause->kind).replace(u'-', u'_');
+    const QString &answer = *pause->answer;
+    if (kind == u"media_model_select") {
+        const auto label = m_mediaModelLabels.constFind(answer);
+        if (label == m_mediaModelLabels.cend())
+            return unchanged;
+        return ChatMessage::PauseReply{ChatMessage::PauseReply::Model{answer, *label}};
+    }
+    if (kind == u"media_input_request") {
+        if (isUUIDText(answer) || answer.startsWith(u"__"))
+            return ChatMessage::PauseReply{ChatMessage::PauseReply::File{}};
+    }
+    return unchanged;
+}
+
+std::optional<PauseState> ConversationModel::answeredPause(qsizetype index) const
+{
+    if (index <= 0 || index >= m_messages.size())
+        return std::nullopt;
+    const ChatMessage &before = m_messages.at(index - 1);
+    if (before.role != ChatMessage::Role::Assistant || !before.pause || !before.pause->answer)
+        return std::nullopt;
+    if (normalisedAnswer(*before.pause->answer) != normalisedAnswer(m_messages.at(index).text))
+        return std::nullopt;
+    return before.pause;
+}
+
+void ConversationModel::restorePending()
+{
+    if (m_messages.empty() ||
+        m_messages.at(m_messages.size() - 1).role != ChatMessage::Role::Assistant ||
+        !m_messages.at(m_messages.size() - 1).state.is<ChatMessage::State::AwaitingAnswer>()) {
+        setPendingQuestion(std::nullopt);
+        setPendingMedia(std::nullopt);
+        return;
+    }
+    const qsizetype last = m_messages.size() - 1;
+    ChatMessage message = m_messages.at(last);
+    const std::optional<PauseState> &pause = message.pause;
+    if (m_pendingQuestion && (!pause || pause->interruptID == m_pendingQuestion->interruptID))
+        message.question = m_pendingQuestion;
+    else
+        setPendingQuestion(message.question);
+    if (m_pendingMedia && (!pause || pause->interruptID == m_pendingMedia->interruptID))
+        message.mediaPause = m_pendingMedia;
+    else
+        setPendingMedia(std::nullopt);
+    m_messages.replace(last, std::move(message));
+}
+
+// --- streaming ---------------------------------------------------------------------------------
+
+std::optional<QString> ConversationModel::messageIDFromRunID(const QString &chatID,
+                                                             const std::optional<QString> &runID)
+{
+    const QString prefix = chatID + u':';
+    if (!runID || !runID->startsWith(prefix) || runID->size() == prefix.size())
+        return std::nullopt;
+    return runID->mid(prefix.size());
+}
+
+TurnAccumulator
+ConversationModel::freshAccumulator(std::optional<QString> model, bool isAutoModel,
+                                    std::optional<MediaArtifact::Kind> expectedMedia)
+{
+    TurnAccumulator accumulator;
+    accumulator.model = std::move(model);
+    accumulator.isAutoModel = isAutoModel;
+    accumulator.expectedMedia = expectedMedia;
+    return accumulator;
+}
+
+QCoro::Task<> ConversationModel::attach(std::stop_token stop)
+{
+    const int generation = m_generation;
+    CurrentTurn current;
+    std::exception_ptr error;
+    try {
+        current = co_await m_turns->current(m_chatID, stop);
+    } catch (const CancellationError &) {
+        throw;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    throwIfStopped(stop);
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const AccessTokenError &) {
+            setNotice(ConversationNotice{ConversationNotice::Kind::SignInRequired,
+                                         ConversationNotice::signInExpiredText()});
+        } catch (...) {
+            setNotice(ConversationNotice{
+                ConversationNotice::Kind::StatusUnknown,
+                u"Не удалось проверить, идёт ли ответ. Откройте чат заново, чтобы повторить."_s});
+        }
+        co_return;
+    }
+    if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Idle))
+        co_return;
+
+    std::optional<QString> replyID;
+    if (current.isLive())
+        replyID =
+            current.messageID ? current.messageID : messageIDFromRunID(m_chatID, current.runID);
+    if (!replyID) {
+        if (!m_messages.empty() && m_messages.at(m_messages.size() - 1).isStreaming())
+            co_await reloadAfterTurn(std::nullopt, false, stop);
+        co_return;
+    }
+
+    if (current.status == CurrentTurn::Status::AwaitingClarification) {
+        if (current.pendingQuestion)
+            setPendingQuestion(current.pendingQuestion);
+        if (current.pendingMedia)
+            setPendingMedia(current.pendingMedia);
+        registerMediaModels(m_pendingMedia);
+        const qsizetype row = m_messages.lastIndexOf(*replyID);
+        if (row >= 0)
+            setMessageState(row, ChatMessage::State{ChatMessage::State::AwaitingAnswer{}},
+                            m_pendingQuestion, m_pendingMedia);
+        co_return;
+    }
+
+    const qsizetype existingRow = m_messages.lastIndexOf(*replyID);
+    std::optional<QString> model;
+    bool isAuto = false;
+    if (existingRow >= 0) {
+        const ChatMessage &existing = m_messages.at(existingRow);
+        if (existing.isAutoModel || existing.model == u"auto")
+            isAuto = true;
+        else
+            model = existing.model;
+    }
+    TurnAccumulator accumulator = freshAccumulator(model, isAuto, std::nullopt);
+    if (existingRow >= 0) {
+        const ChatMessage &existing = m_messages.at(existingRow);
+        if (existing.model && existing.isAutoModel)
+            accumulator.apply(TurnEvent{TurnEvent::ModelSelected{*existing.model}});
+    }
+    if (current.lastEventID) {
+        const QString text =
+            current.partialContent.value_or(current.partialText.value_or(QString()));
+        const MessageContent parsed = MessageContent::parsing(text, true);
+        accumulator.content = text;
+        accumulator.agents = parsed.agents;
+        accumulator.actions = allTools(parsed.agents);
+        accumulator.activities = parsed.activities;
+    }
+    if (existingRow < 0)
+        m_messages.append(
+            accumulator.message(*replyID, ChatMessage::State{ChatMessage::State::Streaming{}}));
+    m_turn = ActiveTurn{.messageID = *replyID, .accumulator = std::move(accumulator)};
+    m_turn->parsed.setText(m_turn->accumulator.content.toUtf8());
+    // A turn that runs on the server was posted, whoever posted it.
+    m_turn->isPosted = true;
+    setPendingQuestion(std::nullopt);
+    setPendingMedia(std::nullopt);
+    setPhase(ConversationPhase::responding());
+    publishTurn(*m_turn, ChatMessage::State{ChatMessage::State::Streaming{}});
+    startStream(Resume{current.lastEventID});
+}
+
+void ConversationModel::startStream(StreamSource source)
+{
+    const int generation = ++m_generation;
+    m_stream.task.cancel();
+    m_stream.task =
+        TaskHandle::start([this, source = std::move(source), generation](std::stop_token stop) {
+            return consume(source, generation, stop);
+        });
+}
+
+QCoro::Task<> ConversationModel::consume(StreamSource source, int generation, std::stop_token stop)
+{
+    std::optional<AsyncStream<TurnUpdate>> stream;
+    if (NewTurn *start = std::get_if<NewTurn>(&source)) {
+        if (start->title) {
+            try {
+                co_await m_chats->renameChat(m_chatID, *start->title, stop);
+            } catch (const CancellationError &) {
+                throw;
+            } catch (...) {
+                // The turn matters more than its title.
+            }
+            throwIfStopped(stop);
+        }
+        if (generation != m_generation)
+            co_return;
+        if (m_turn)
+            m_turn->isPosted = true;
+        stream.emplace(m_streamer.send(std::move(start->request)));
+    } else {
+        stream.emplace(m_streamer.attach(m_chatID, std::get<Resume>(source).since));
+    }
+
+    std::exception_ptr error;
+    try {
+        while (std::optional<TurnUpdate> update = co_await stream->next(stop)) {
+            if (generation != m_generation)
+                co_return;
+            applyUpdate(*update);
+        }
+    } catch (const CancellationError &) {
+        throw;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    stream.reset();
+    throwIfStopped(stop);
+    if (error && isCancellation(error))
+        co_return;
+    if (error)
+        co_await failStream(error, generation, stop);
+    else
+        co_await finishStream(generation, stop);
+}
+
+void ConversationModel::applyUpdate(const TurnUpdate &update)
+{
+    if (!m_turn)
+        return;
+    ActiveTurn &turn = *m_turn;
+    if (const auto *reconnecting = std::get_if<TurnUpdate::Reconnecting>(&update.value)) {
+        setPhase(ConversationPhase::reconnecting(reconnecting->attempt, reconnecting->maxAttempts));
+    } else if (std::holds_alternative<TurnUpdate::Reconnected>(update.value)) {
+        setPhase(ConversationPhase::responding());
+    } else if (std::holds_alternative<TurnUpdate::Restarted>(update.value)) {
+        turn.accumulator = freshAccumulator(turn.accumulator.model, turn.accumulator.isAutoModel,
+                                            turn.accumulator.expectedMedia);
+        turn.parsed = ContentStream();
+    } else if (const auto *event = std::get_if<TurnUpdate::Event>(&update.value)) {
+        if (const auto *text = std::get_if<TurnEvent::Text>(&event->event.value)) {
+            // The shown row shares the parsed text; republished right below.
+            m_messages.releaseContent(m_messages.lastIndexOf(turn.messageID));
+            turn.parsed.append(text->text);
+        }
+        turn.accumulator.apply(event->event);
+        if (std::holds_alternative<TurnEvent::Started>(event->event.value))
+            signal(ConversationSignal::Kind::TurnStarted);
+    }
+    // The callback may have changed the model; publish what the turn now is, if still there.
+    if (m_turn)
+        publishTurn(*m_turn, ChatMessage::State{ChatMessage::State::Streaming{}});
+}
+
+void ConversationModel::publishTurn(const ActiveTurn &turn, const ChatMessage::State &state)
+{
+    const qsizetype row = m_messages.lastIndexOf(turn.messageID);
+    if (row < 0)
+        return;
+    // While streaming, each delta costs what it adds, however long the reply and the history:
+    // the content is parsed delta by delta, and the row shares its text with it, so comparing
+    // the two costs nothing (a row released for a text delta is not compared at all).
+    if (state.is<ChatMessage::State::Streaming>()) {
+        m_messages.replace(row,
+                           turn.accumulator.message(turn.messageID, state, turn.parsed.content()));
+        return;
+    }
+    m_messages.replace(row, turn.accumulator.message(turn.messageID, state));
+    m_rawContent.insert(turn.messageID, turn.accumulator.content);
+}
+
+ConversationModel::ActiveTurn ConversationModel::takeTurn()
+{
+    ActiveTurn turn = *std::exchange(m_turn, std::nullopt);
+    m_rawContent.insert(turn.messageID, turn.accumulator.content);
+    return turn;
+}
+
+QCoro::Task<> ConversationModel::reloadAfterTurn(std::optional<QString> expectedID, bool isLive,
+                                                 std::stop_token stop)
+{
+    const int generation = m_generation;
+    std::optional<ChatHistoryPage> page;
+    try {
+        page = co_await fetchLatestPage(stop);
+    } catch (const CancellationError &) {
+        throw;
+    } catch (...) {
+        // The published reply stays as it is.
+    }
+    throwIfStopped(stop);
+    if (!page || generation != m_generation || !m_phase.is(ConversationPhase::Kind::Idle))
+        co_return;
+    if (expectedID) {
+        const StoredMessage *stored = nullptr;
+        for (const StoredMessage &message : page->messages) {
+            if (message.id == expectedID) {
+                stored = &message;
+                break;
+            }
+        }
+        if (!stored || stored->status == u"in_progress")
+            co_return;
+    }
+    applyPage(*page, isLive);
+}
+
+void ConversationModel::registerMediaModels(const std::optional<MediaPause> &pause)
+{
+    if (!pause)
+        return;
+    for (const MediaModelChoice &choice : pause->models())
+        m_mediaModelLabels.insert(choice.id, choice.label);
+}
+
+void ConversationModel::setMessageState(qsizetype row, ChatMessage::State state,
+                                        std::optional<AgentQuestion> question,
+                                        std::optional<MediaPause> media)
+{
+    ChatMessage message = m_messages.at(row);
+    message.state = std::move(state);
+    message.question = std::move(question);
+    message.mediaPause = std::move(media);
+    m_messages.replace(row, std::move(message));
+}
+
+// --- sending and answering ---------------------------------------------------------------------
+
+void ConversationModel::send(const QString &text, const std::vector<UploadedFile> &files)
+{
+    if (m_pendingQuestion || m_pendingMedia) {
+        answer(text, files);
+        return;
+    }
+    const QString trimmed = text.trimmed();
+    if (!canSend() || (trimmed.isEmpty() && files.empty()))
+        return;
+    m_excludedMediaModels.clear();
+    startTurn(trimmed, files, std::nullopt, std::nullopt);
+}
+
+void ConversationModel::answer(const QString &text, const std::vector<UploadedFile> &files)
+{
+    const QString trimmed = text.trimmed();
+    if (!canSend() || (!m_pendingQuestion && !m_pendingMedia))
+        return;
+    if (trimmed.isEmpty() && files.empty())
+        return;
+    if (m_pendingQuestion && !m_pendingQuestion->allowsFreeText &&
+        !m_pendingQuestion->options.contains(trimmed)) {
+        setNotice(ConversationNotice{ConversationNotice::Kind::InvalidAnswer,
+                                     u"Выберите один из предложенных вариантов ответа."_s});
+        return;
+    }
+    if (!m_pendingQuestion && m_pendingMedia &&
+        m_pendingMedia->kind == MediaPause::Kind::InputRequest && !files.empty()) {
+        if (const std::optional<QString> problem =
+                mediaAnswerProblem(trimmed, files, m_pendingMedia->need())) {
+            setNotice(ConversationNotice{ConversationNotice::Kind::InvalidAnswer, *problem});
+            setUnsentDraft(ConversationDraft{trimmed, files});
+            return;
+        }
+    }
+    startTurn(trimmed, files, m_pendingQuestion, m_pendingMedia);
+}
+
+void ConversationModel::retry(const QString &messageID, const std::optional<QString> &excludedModel)
+{
+    if (!canStartTurn())
+        return;
+    const qsizetype row = m_messages.firstIndexOf(messageID);
+    if (row < 0)
+        return;
+    const std::optional<qsizetype> prompt = promptMessage(row);
+    if (!prompt)
+        return;
+    m_excludedMediaModels.clear();
+    if (excludedModel)
+        m_excludedMediaModels.append(*excludedModel);
+    const ChatMessage &message = m_messages.at(*prompt);
+    std::vector<UploadedFile> files;
+    for (const ContentAttachment &attachment : message.attachments) {
+        if (!attachment.fileID)
+            continue;
+        files.push_back(UploadedFile{.id = *attachment.fileID,
+                                     .name = attachment.name,
+                                     .contentType = attachment.mimeType,
+                                     .size = std::nullopt,
+                                     .thumbnailFileID = attachment.thumbnailFileID});
+    }
+    const QString text = message.text;
+    startTurn(text, files, std::nullopt, std::nullopt);
+}
+
+std::optional<qsizetype> ConversationModel::promptMessage(qsizetype index) const
+{
+    for (qsizetype row = index - 1; row >= 0; --row) {
+        const ChatMessage &message = m_messages.at(row);
+        if (message.role == ChatMessage::Role::Assistant || message.pauseReply)
+            continue;
+        if (answeredPause(row))
+            continue;
+        if (!message.text.isEmpty() || !message.attachments.empty())
+            return row;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+TurnMessage ConversationModel::turnMessage(const ChatMessage &message) const
+{
+    const StoredMessage::Role role = message.role == ChatMessage::Role::User
+                                         ? StoredMessage::Role::User
+                                         : StoredMessage::Role::Assistant;
+    return TurnMessage{role, rawContent(message.id).value_or(message.text)};
+}
+
+std::vector<TurnMessage> ConversationModel::requestMessages() const
+{
+    std::vector<TurnMessage> messages;
+    messages.reserve(m_messages.all().size());
+    for (const ChatMessage &message : m_messages.all())
+        messages.push_back(turnMessage(message));
+    return messages;
+}
+
+std::optional<QString> ConversationModel::titleFromText(const QString &text)
+{
+    static const QList<QChar> breaks{u'\n',         u'\v',         u'\f',        u'\r',
+                                     QChar(0x0085), QChar(0x2028), QChar(0x2029)};
+    QString first;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !breaks.contains(text[at]))
+            continue;
+        if (at > start) {
+            first = text.mid(start, at - start);
+            break;
+        }
+        start = at + 1;
+    }
+    // At most 60 characters as the user sees them, never half a character.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, first);
+    int count = 0;
+    qsizetype end = first.size();
+    while (graphemes.toNextBoundary() >= 0) {
+        if (++count == 60) {
+            end = graphemes.position();
+            break;
+        }
+    }
+    const QString title = first.left(end).trimmed();
+    if (title.isEmpty())
+        return std::nullopt;
+    return title;
+}
+
+std::optional<QString> ConversationModel::mediaAnswerProblem(const QString &text,
+                                                             const std::vector<UploadedFile> &files,
+                                                             const std::optional<QString> &need)
+{
+    if (files.size() >= 2)
+        return u"Сейчас нужен один файл: оставьте во вложениях только его."_s;
+    if (!text.isEmpty())
+        return u"Сейчас нужен только файл: текст к нему не передаётся. Уберите текст и "
+               u"отправьте файл."_s;
+    if (files.empty())
+        return std::nullopt;
+    const QString type = files.front().contentType.value_or(QString()).toLower();
+    if (type.isEmpty())
+        return std::nullopt;
+    if (need == u"input_video") {
+        if (type.startsWith(u"video/"))
+            return std::nullopt;
+        return u"Сюда нужно видео: приложите видеофайл."_s;
+    }
+    if (need == u"reference_image" || need == u"start_image" || need == u"end_image") {
+        if (type.startsWith(u"image/"))
+            return std::nullopt;
+        return u"Сюда нужно изображение: приложите картинку."_s;
+    }
+    if (type.startsWith(u"image/") || type.startsWith(u"video/"))
+        return std::nullopt;
+    return u"Сюда нужно изображение или видео."_s;
+}
+
+void ConversationModel::startTurn(const QString &text, const std::vector<UploadedFile> &files,
+                                  const std::optional<AgentQuestion> &question,
+                                  const std::optional<MediaPause> &media)
+{
+    std::optional<QString> interruptID;
+    if (question)
+        interruptID = question->interruptID;
+    else if (media)
+        interruptID = media->interruptID;
+    const QString requestID = newUUID();
+
+    std::vector<ContentAttachment> attachments;
+    if (!interruptID) {
+        for (const UploadedFile &file : files)
+            attachments.push_back(ContentAttachment::fromFile(newUUID(), file));
+    }
+    std::vector<ContentAttachment> shownAttachments = attachments;
+    std::optional<ChatMessage::PauseReply> reply;
+    std::optional<MediaArtifact::Kind> expectedMedia;
+    if (!question && media) {
+        if (media->kind == MediaPause::Kind::InputRequest) {
+            if (files.size() == 1 && text.isEmpty()) {
+                shownAttachments = {ContentAttachment::fromFile(newUUID(), files.front())};
+            } else if (files.empty()) {
+                const std::optional<QString> skip = media->skipAnswer();
+                bool isCandidate = false;
+                for (const MediaInputCandidate &candidate : media->candidates())
+                    isCandidate = isCandidate || candidate.fileID == text;
+                if ((skip && *skip == text) || isCandidate)
+                    reply = ChatMessage::PauseReply{ChatMessage::PauseReply::File{}};
+            }
+        } else {
+            for (const MediaModelChoice &choice : media->models()) {
+                if (choice.id != text)
+                    continue;
+                reply = ChatMessage::PauseReply{
+                    ChatMessage::PauseReply::Model{choice.id, choice.label}};
+                expectedMedia =
+                    media->isVideo() ? MediaArtifact::Kind::Video : MediaArtifact::Kind::Image;
+                break;
+            }
+        }
+    }
+
+    const TurnMessage userTurnMessage = TurnMessage::user(text, attachments);
+    TurnRequest request;
+    request.chatID = m_chatID;
+    request.requestID = requestID;
+    request.model = m_context.model;
+    request.messages = requestMessages();
+    request.messages.push_back(userTurnMessage);
+    request.metadata = TurnMetadata{.isMaskingEnabled = m_context.isMaskingEnabled,
+                                    .isWebSearchEnabled = m_context.isWebSearchEnabled,
+                                    .projectID = m_context.projectID,
+                                    .workspaceID = m_context.workspaceID,
+                                    .agentID = m_context.agentID,
+                                    .interruptID = interruptID,
+                                    .excludedMediaModels = m_excludedMediaModels,
+                                    .screenDeviceID = m_context.screenDeviceID,
+                                    .screenOff = m_context.screenOff,
+                                    .shellDeviceID = m_context.shellDeviceID,
+                                    .shellFolderID = m_context.shellFolderID};
+    for (const UploadedFile &file : files)
+        request.fileIDs.append(file.id);
+
+    std::optional<QString> answeredMessageID;
+    if (interruptID && !m_messages.empty() &&
+        m_messages.at(m_messages.size() - 1).state.is<ChatMessage::State::AwaitingAnswer>()) {
+        const qsizetype last = m_messages.size() - 1;
+        answeredMessageID = m_messages.at(last).id;
+        setMessageState(last, ChatMessage::State{ChatMessage::State::Complete{}}, std::nullopt,
+                        std::nullopt);
+    }
+
+    ChatMessage userMessage;
+    userMessage.id = u"user:"_s + requestID;
+    userMessage.role = ChatMessage::Role::User;
+    userMessage.text = text;
+    userMessage.attachments = std::move(shownAttachments);
+    userMessage.pauseReply = reply;
+    m_rawContent.insert(userMessage.id, userTurnMessage.content);
+
+    const bool isAuto = m_context.model == u"auto";
+    TurnAccumulator accumulator = freshAccumulator(
+        isAuto ? std::nullopt : std::optional<QString>(m_context.model), isAuto, expectedMedia);
+    const QString userMessageID = userMessage.id;
+    m_messages.append(std::move(userMessage));
+    m_messages.append(
+        accumulator.message(requestID, ChatMessage::State{ChatMessage::State::Streaming{}}));
+    m_turn = ActiveTurn{.messageID = requestID,
+                        .userMessageID = userMessageID,
+                        .accumulator = std::move(accumulator),
+                        .draft = ConversationDraft{text, files},
+                        .answeredQuestion = question,
+                        .answeredMedia = media,
+                        .answeredMessageID = answeredMessageID};
+    setPendingQuestion(std::nullopt);
+    setPendingMedia(std::nullopt);
+    setNotice(std::nullopt);
+    setUnsentDraft(std::nullopt);
+    setPhase(ConversationPhase::responding());
+    m_isNew = false;
+    std::optional<QString> title;
+    if (m_needsTitle) {
+        title = titleFromText(text);
+        m_needsTitle = false;
+    }
+    startStream(NewTurn{std::move(title), std::move(request)});
+}
+
+// --- end, stop and recovery --------------------------------------------------------------------
+
+QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token stop)
+{
+    if (generation != m_generation || !m_turn)
+        co_return;
+    // The ending task stays in the box until another replaces it: it is this very task.
+    const ActiveTurn turn = takeTurn();
+    setPhase(ConversationPhase::idle());
+    const TurnAccumulator &accumulator = turn.accumulator;
+    const std::optional<TurnEnd> &end = accumulator.end;
+
+    if (end && (std::holds_alternative<TurnEnd::Accepted>(end->value) ||
+                std::holds_alternative<TurnEnd::Duplicate>(end->value))) {
+        m_messages.removeIDs({turn.messageID});
+        signal(ConversationSignal::Kind::TurnFinished);
+        co_await reloadAfterTurn(std::nullopt, true, stop);
+        co_await attach(stop);
+        co_return;
+    }
+    if (end && std::holds_alternative<TurnEnd::AwaitingConfirmation>(end->value)) {
+        publishTurn(turn, ChatMessage::State{ChatMessage::State::Complete{}});
+        setNotice(ConversationNotice{ConversationNotice::Kind::Refused,
+                                     u"Сценарий ждёт подтверждения рисков. Подтвердить запуск "
+                                     u"можно в веб-версии."_s});
+    } else if (end && std::holds_alternative<TurnEnd::Cancelled>(end->value)) {
+        publishTurn(turn, ChatMessage::State{ChatMessage::State::Cancelled{}});
+    } else if (accumulator.question || accumulator.mediaPause) {
+        setPendingQuestion(accumulator.question);
+        setPendingMedia(accumulator.mediaPause);
+        registerMediaModels(m_pendingMedia);
+        publishTurn(turn, ChatMessage::State{ChatMessage::State::AwaitingAnswer{}});
+    } else if (accumulator.failure) {
+        publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{accumulator.failure}});
+        setNotice(ConversationNotice{ConversationNotice::Kind::Failed, *accumulator.failure});
+    } else {
+        publishTurn(turn, ChatMessage::State{ChatMessage::State::Complete{}});
+    }
+    signal(ConversationSignal::Kind::TurnFinished);
+    co_await reloadAfterTurn(accumulator.serverMessageID.value_or(turn.messageID), true, stop);
+}
+
+QCoro::Task<> ConversationModel::failStream(std::exception_ptr error, int generation,
+                                            std::stop_token stop)
+{
+    if (generation != m_generation || !m_turn)
+        co_return;
+    const ActiveTurn turn = takeTurn();
+    setPhase(ConversationPhase::idle());
+
+    std::optional<TurnRefusal> refusal;
+    bool signedOut = false;
+    bool connectionLost = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TurnRefusal &refused) {
+        refusal = refused;
+    } catch (const AccessTokenError &) {
+        signedOut = true;
+    } catch (const APIError &apiError) {
+        connectionLost = apiError.connectionFailure().has_value();
+    } catch (...) {
+    }
+
+    if (refusal) {
+        rollBackTurn(turn);
+        setNotice(ConversationNotice::fromRefusal(*refusal));
+        if (std::holds_alternative<TurnRefusal::ChatBusy>(refusal->value)) {
+            co_await attach(stop);
+            co_return;
+        }
+        const bool questionClosed =
+            std::holds_alternative<TurnRefusal::InterruptNotFound>(refusal->value) ||
+            std::holds_alternative<TurnRefusal::InterruptAlreadyResolved>(refusal->value) ||
+            std::holds_alternative<TurnRefusal::PauseExpired>(refusal->value);
+        if (!questionClosed)
+            co_return;
+        setPendingQuestion(std::nullopt);
+        setPendingMedia(std::nullopt);
+        if (turn.answeredMessageID) {
+            const qsizetype row = m_messages.lastIndexOf(*turn.answeredMessageID);
+            if (row >= 0)
+                setMessageState(row, ChatMessage::State{ChatMessage::State::Complete{}},
+                                std::nullopt, std::nullopt);
+        }
+        co_await reloadAfterTurn(std::nullopt, true, stop);
+        co_await attach(stop);
+        co_return;
+    }
+    if (signedOut) {
+        const QString text = ConversationNotice::signInExpiredText();
+        if (turn.accumulator.isAdmitted)
+            publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{text}});
+        else
+            rollBackTurn(turn);
+        setNotice(ConversationNotice{ConversationNotice::Kind::SignInRequired, text});
+        co_return;
+    }
+    if (connectionLost) {
+        const QString text =
+            turn.accumulator.isAdmitted
+                ? u"Связь с ответом прервалась. Показан полученный фрагмент; ответ мог "
+                  u"продолжиться на сервере."_s
+                : u"Не удалось узнать, принята ли отправка. Откройте чат заново, чтобы "
+                  u"проверить."_s;
+        publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{text}});
+        setNotice(ConversationNotice{ConversationNotice::Kind::ConnectionLost, text});
+        signal(ConversationSignal::Kind::TurnFinished);
+        co_return;
+    }
+    const ConversationNotice notice = ConversationNotice::fromError(error);
+    publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{notice.message}});
+    setNotice(notice);
+    signal(ConversationSignal::Kind::TurnFinished);
+}
+
+void ConversationModel::withdrawTurn(const ActiveTurn &turn)
+{
+    QStringList ids{turn.messageID};
+    if (turn.userMessageID)
+        ids.append(*turn.userMessageID);
+    m_messages.removeIDs(ids);
+    for (const QString &id : std::as_const(ids))
+        m_rawContent.remove(id);
+    setUnsentDraft(turn.draft);
+}
+
+void ConversationModel::rollBackTurn(const ActiveTurn &turn)
+{
+    withdrawTurn(turn);
+    setPendingQuestion(turn.answeredQuestion);
+    setPendingMedia(turn.answeredMedia);
+    if (!turn.answeredMessageID)
+        return;
+    const qsizetype row = m_messages.lastIndexOf(*turn.answeredMessageID);
+    if (row >= 0)
+        setMessageState(row, ChatMessage::State{ChatMessage::State::AwaitingAnswer{}},
+                        turn.answeredQuestion, turn.answeredMedia);
+}
+
+void ConversationModel::stop()
+{
+    if (!isTurnActive())
+        return;
+    const int generation = ++m_generation;
+    m_stream.task.cancel();
+    m_stream.task = TaskHandle();
+    if (m_turn) {
+        const ActiveTurn turn = takeTurn();
+        if (turn.isPosted) {
+            publishTurn(turn, ChatMessage::State{ChatMessage::State::Cancelled{}});
+        } else {
+            // Stopped before the request went out (while the chat was being renamed): nothing
+            // reached the server, so the text goes back to the composer instead of vanishing.
+            withdrawTurn(turn);
+            if (turn.answeredMessageID) {
+                const qsizetype row = m_messages.lastIndexOf(*turn.answeredMessageID);
+                if (row >= 0)
+                    setMessageState(row, ChatMessage::State{ChatMessage::State::Cancelled{}},
+                                    std::nullopt, std::nullopt);
+            }
+        }
+    } else if (!m_messages.empty() && m_messages.at(m_messages.size() - 1)
+                                          .state.is<ChatMessage::State::AwaitingAnswer>()) {
+        setMessageState(m_messages.size() - 1, ChatMessage::State{ChatMessage::State::Cancelled{}},
+                        std::nullopt, std::nullopt);
+    }
+    setPhase(ConversationPhase::stopping());
+    m_stopTask = TaskHandle::start(
+        [this, generation](std::stop_token stop) { return completeStop(generation, stop); });
+}
+
+QCoro::Task<> ConversationModel::completeStop(int generation, std::stop_token stop)
+{
+    bool requestFailed = false;
+    try {
+        co_await m_turns->cancel(m_chatID, stop);
+    } catch (const CancellationError &) {
+        throw;
+    } catch (...) {
+        requestFailed = true;
+    }
+    throwIfStopped(stop);
+    if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Stopping))
+        co_return;
+    setPhase(ConversationPhase::idle());
+    setPendingQuestion(std::nullopt);
+    setPendingMedia(std::nullopt);
+    signal(ConversationSignal::Kind::TurnFinished);
+    if (requestFailed) {
+        // The server may never have heard the stop: say so, and look whether the turn runs on.
+        setNotice(ConversationNotice{ConversationNotice::Kind::Failed, stopUnconfirmedText()});
+    }
+    co_await reloadAfterTurn(std::nullopt, false, stop);
+    if (requestFailed)
+        co_await attach(stop);
+}
+
+} // namespace velmorix::chat

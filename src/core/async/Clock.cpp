@@ -1,0 +1,10 @@
+#include "core/async/Clock.h"
+
+namespace velmorix {
+
+Clock liveClock()
+{
+    return &QDateTime::currentDateTimeUtc;
+}
+
+} // namespace velmorix

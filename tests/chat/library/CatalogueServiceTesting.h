@@ -1,0 +1,98 @@
+#pragma once
+
+#include "chat/wire/ChatServiceError.h"
+#include "core/net/APIClient.h"
+#include "core/net/APIError.h"
+#include "core/net/AccessTokenProviding.h"
+#include "core/net/NetworkAccessTransport.h"
+#include "tests/chat/turn/TurnTesting.h"
+#include "tests/support/CoroutineTesting.h"
+#include "tests/support/ServerDouble.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The chat library's services against the server double: one real client, one local server.
+
+namespace velmorix::chat {
+// Private to each test file, so that helpers of other test files may share these names.
+namespace {
+
+// Hands out one fixed token; `onAsk` runs each time a call starts, before its request is built.
+class CatalogueToken final : public AccessTokenProviding
+{
+public:
+    std::function<void()> onAsk;
+
+    QCoro::Task<QString> accessToken(std::stop_token) override
+    {
+        if (onAsk)
+            onAsk();
+        co_return QStringLiteral("token-1");
+    }
+    QCoro::Task<QString> refreshAccessToken(QString rejected, std::stop_token) override
+    {
+        co_return rejected;
+    }
+};
+
+// What a call ended with: nothing, an APIError, a refused identifier or anything else.
+struct CallOutcome
+{
+    enum class Kind { Success, API, InvalidIdentifier, Other };
+    Kind kind = Kind::Success;
+    std::optional<APIError> apiError;
+};
+
+template <typename T>
+CallOutcome outcomeOf(QCoro::Task<T> task)
+{
+    try {
+        runToEnd(std::move(task));
+    } catch (const APIError &error) {
+        return {CallOutcome::Kind::API, error};
+    } catch (const ChatServiceError &) {
+        return {CallOutcome::Kind::InvalidIdentifier, std::nullopt};
+    } catch (...) {
+        return {CallOutcome::Kind::Other, std::nullopt};
+    }
+    return {};
+}
+
+inline bool isMalformed(const CallOutcome &outcome)
+{
+    return outcome.apiError && outcome.apiError->isMalformedResponse();
+}
+
+// A task of any result as a task of nothing, so one table can hold calls of different results.
+template <typename T>
+QCoro::Task<> discardResult(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+class CatalogueServiceFixture : public ::testing::Test
+{
+protected:
+    APIClient makeClient()
+    {
+        const auto address = ServerAddress::parse(server.baseUrl().toString());
+        if (!address)
+            throw std::runtime_error("the server double's address did not parse");
+        return APIClient(
+            *address, tokens,
+            std::make_shared<NetworkAccessTransport>(NetworkAccessTransport::Proxy::None));
+    }
+
+    ServerDouble server;
+    std::shared_ptr<CatalogueToken> tokens = std::make_shared<CatalogueToken>();
+    APIClient client = makeClient();
+};
+
+} // namespace
+} // namespace velmorix::chat

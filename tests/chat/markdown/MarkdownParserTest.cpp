@@ -1,0 +1,427 @@
+#include "chat/markdown/MarkdownParser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace velmorix::chat {
+namespace {
+
+std::vector<MarkdownBlock> parse(const std::string &text)
+{
+    return MarkdownParser::parse(QString::fromStdString(text));
+}
+
+void appendQuoted(std::string &out, const QString &text)
+{
+    out += '\'';
+    for (const char c : text.toStdString()) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    out += '\'';
+}
+
+void append(std::string &out, const std::vector<MarkdownBlock> &blocks);
+
+// A compact, unambiguous rendering of the tree, so that a table of cases reads at a glance.
+void append(std::string &out, const MarkdownBlock &block)
+{
+    if (const auto *heading = block.as<MarkdownBlock::Heading>()) {
+        out += 'h';
+        out += std::to_string(heading->level);
+        out += ' ';
+        appendQuoted(out, heading->text);
+    } else if (const auto *paragraph = block.as<MarkdownBlock::Paragraph>()) {
+        out += "p ";
+        appendQuoted(out, paragraph->text);
+    } else if (const auto *code = block.as<MarkdownBlock::Code>()) {
+        out += "code";
+        if (code->language) {
+            out += ':';
+            out += code->language->toStdString();
+        }
+        out += ' ';
+        appendQuoted(out, code->text);
+        if (!code->closed)
+            out += " open";
+    } else if (const auto *math = block.as<MarkdownBlock::Math>()) {
+        out += "math ";
+        appendQuoted(out, math->text);
+    } else if (block.as<MarkdownBlock::Rule>()) {
+        out += "rule";
+    } else if (const auto *quote = block.as<MarkdownBlock::Quote>()) {
+        out += "quote[";
+        append(out, quote->blocks);
+        out += ']';
+    } else if (const auto *list = block.as<MarkdownList>()) {
+        if (list->start) {
+            out += "ol";
+            out += std::to_string(*list->start);
+        } else {
+            out += "ul";
+        }
+        out += '[';
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const MarkdownList::Item &item = list->items[i];
+            if (i > 0)
+                out += "; ";
+            out += !item.checked ? "item(" : *item.checked ? "done(" : "todo(";
+            append(out, item.blocks);
+            out += ')';
+        }
+        out += ']';
+    } else {
+        const auto *table = block.as<MarkdownTable>();
+        out += "table[";
+        for (const QString &cell : table->header) {
+            appendQuoted(out, cell);
+            out += ' ';
+        }
+        out += '/';
+        for (const MarkdownTable::Alignment alignment : table->alignments) {
+            out += alignment == MarkdownTable::Alignment::Leading  ? " <"
+                   : alignment == MarkdownTable::Alignment::Center ? " ^"
+                                                                   : " >";
+        }
+        for (const QStringList &row : table->rows) {
+            out += " /";
+            for (const QString &cell : row) {
+                out += ' ';
+                appendQuoted(out, cell);
+            }
+        }
+        out += ']';
+    }
+}
+
+void append(std::string &out, const std::vector<MarkdownBlock> &blocks)
+{
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        append(out, blocks[i]);
+    }
+}
+
+std::string describe(const std::vector<MarkdownBlock> &blocks)
+{
+    std::string out;
+    append(out, blocks);
+    return out;
+}
+
+int nesting(const std::vector<MarkdownBlock> &blocks)
+{
+    int deepest = 0;
+    for (const MarkdownBlock &block : blocks) {
+        if (const auto *quote = block.as<MarkdownBlock::Quote>())
+            deepest = std::max(deepest, 1 + nesting(quote->blocks));
+        if (const auto *list = block.as<MarkdownList>()) {
+            for (const MarkdownList::Item &item : list->items)
+                deepest = std::max(deepest, 1 + nesting(item.blocks));
+        }
+    }
+    return deepest;
+}
+
+struct Case
+{
+    std::string input;
+    std::string expected;
+};
+
+const std::vector<Case> &cases()
+{
+    static const std::vector<Case> all = {
+        // Empty and blank texts.
+        {"", ""},
+        {"\n\n  \n\t\n\u3000", ""},
+        {"a\n\n\nb", "p 'a', p 'b'"},
+        {"  a  \n\tb", "p 'a\\nb'"},
+        // Fenced code.
+        {"```swift\nlet a = 1\n```", "code:swift 'let a = 1'"},
+        {"```python extra words\nx\n```\nafter", "code:python 'x', p 'after'"},
+        {"```\n```", "code ''"},
+        {"```", "code '' open"},
+        {"```\na\n", "code 'a\\n' open"},
+        {"~~~\na\n```", "code 'a\\n```' open"},
+        {"````\na\n```\n````", "code 'a\\n```'"},
+        {"```\na\n      ```   ", "code 'a'"},
+        {"```\na\n``` x", "code 'a\\n``` x' open"},
+        {"```a`b\nx", "p '```a`b\\nx'"},
+        {"~~~a`b\nx\n~~~", "code:a`b 'x'"},
+        {" ```\n  x\ny\n```", "code ' x\\ny'"},
+        {"    ```\nx", "p '```\\nx'"},
+        {"``\nx", "p '``\\nx'"},
+        {"text\n```\ncode\n```", "p 'text', code 'code'"},
+        // Display math.
+        {"$$\nx^2\n$$", "math 'x^2'"},
+        {"$$$$", "math ''"},
+        {"$$ a + b $$", "math 'a + b'"},
+        {"\\[a+b\\]", "math 'a+b'"},
+        {"$$\na\nb", "p '$$\\na\\nb'"},
+        {"$$\na\nb $$\nafter", "math 'a\\nb', p 'after'"},
+        {"$$ first\n  mid  \nlast$$", "math 'first\\n  mid  \\nlast'"},
+        {"\\[\nx\n\\]", "math 'x'"},
+        {"\\[\nx\n$$", "p '\\[\\nx\\n$$'"},
+        {"$$", "p '$$'"},
+        {"$$\n---", "p '$$', rule"},
+        {"a\n$$\nx\n$$", "p 'a\\n$$\\nx\\n$$'"},
+        {"$$ a\n\n$$ b\n\nc", "p '$$ a', p '$$ b', p 'c'"},
+        {"$$ a\n\n\\[\nx\n\\]", "p '$$ a', math 'x'"},
+        {"$$ a\n\n$$ b\n\nc $$", "math 'a\\n\\n$$ b\\n\\nc'"},
+        // Headings.
+        {"# Title", "h1 'Title'"},
+        {"######", "h6 ''"},
+        {"#", "h1 ''"},
+        {"####### word", "p '####### word'"},
+        {"# ###", "h1 '###'"},
+        {"## Title ##", "h2 'Title'"},
+        {"# C#", "h1 'C#'"},
+        {"# a ## ##", "h1 'a ##'"},
+        {"#\tx", "p '#\\tx'"},
+        {"#x", "p '#x'"},
+        {"   ### x", "h3 'x'"},
+        {"    # x", "p '# x'"},
+        {"para\n# h\nmore", "p 'para', h1 'h', p 'more'"},
+        // Thematic breaks; no setext headings.
+        {"---", "rule"},
+        {"- - -", "rule"},
+        {"* * *", "rule"},
+        {"___", "rule"},
+        {"--", "p '--'"},
+        {"-\t-\t-", "p '-\\t-\\t-'"},
+        {"    ---", "p '---'"},
+        {"a\n---", "p 'a', rule"},
+        {"a\n===", "p 'a\\n==='"},
+        {"    code", "p 'code'"},
+        // Block quotes.
+        {"> a\nb", "quote[p 'a\\nb']"},
+        {"> a\n\nb", "quote[p 'a'], p 'b'"},
+        {">a\n>  b", "quote[p 'a\\nb']"},
+        {"> > a", "quote[quote[p 'a']]"},
+        {"> a\n# h", "quote[p 'a'], h1 'h'"},
+        {"> a\n- b", "quote[p 'a'], ul[item(p 'b')]"},
+        {"> a\n2. b", "quote[p 'a\\n2. b']"},
+        {"> ```\n> x", "quote[code 'x' open]"},
+        {"    > a", "p '> a'"},
+        {">", "quote[]"},
+        // Lists.
+        {"1. a\n2. b", "ol1[item(p 'a'); item(p 'b')]"},
+        {"3. a\n7. b", "ol3[item(p 'a'); item(p 'b')]"},
+        {"01. a", "ol1[item(p 'a')]"},
+        {"123456789) a", "ol123456789[item(p 'a')]"},
+        {"1234567890. a", "p '1234567890. a'"},
+        {"- a\n\n- b", "ul[item(p 'a')], ul[item(p 'b')]"},
+        {"- a\n  - b", "ul[item(p 'a', ul[item(p 'b')])]"},
+        {"- a\n- b\n  c", "ul[item(p 'a'); item(p 'b\\nc')]"},
+        {"- a\n* b", "ul[item(p 'a')], ul[item(p 'b')]"},
+        {"1. a\n1) b", "ol1[item(p 'a')], ol1[item(p 'b')]"},
+        {"- a\n1. b", "ul[item(p 'a')], ol1[item(p 'b')]"},
+        {"- [ ] open task", "ul[todo(p 'open task')]"},
+        {"- [x] done\n- [X] also", "ul[done(p 'done'); done(p 'also')]"},
+        {"- [x]", "ul[item(p '[x]')]"},
+        {"- [y] no", "ul[item(p '[y] no')]"},
+        {"-a", "p '-a'"},
+        {"1.a", "p '1.a'"},
+        {"-", "ul[item()]"},
+        {"-\nb", "ul[item()], p 'b'"},
+        {"-   a\n    b", "ul[item(p 'a\\nb')]"},
+        {"-      a\n  b", "ul[item(p 'a\\nb')]"},
+        {"-     a\n  - b", "ul[item(p 'a', ul[item(p 'b')])]"},
+        {"- a\nb", "ul[item(p 'a\\nb')]"},
+        {"- a\n\n  b", "ul[item(p 'a', p 'b')]"},
+        {"- a\n\n\n  b\n- c", "ul[item(p 'a', p 'b'); item(p 'c')]"},
+        {"- a\n\n b", "ul[item(p 'a')], p 'b'"},
+        {"- a\n\n", "ul[item(p 'a')]"},
+        {"- a\n  ```\n  x\n  ```", "ul[item(p 'a', code 'x')]"},
+        {"- > q\n  more", "ul[item(quote[p 'q\\nmore'])]"},
+        {"- a\n  # h", "ul[item(p 'a', h1 'h')]"},
+        {"    - a", "ul[item(p 'a')]"},
+        {"a\n    - b", "p 'a', ul[item(p 'b')]"},
+        {"a\n    b", "p 'a\\nb'"},
+        {"a\n2. b", "p 'a\\n2. b'"},
+        {"a\n1. b", "p 'a', ol1[item(p 'b')]"},
+        {"a\n-", "p 'a\\n-'"},
+        {"a\n- b", "p 'a', ul[item(p 'b')]"},
+        {"- a\n - b\n  - c", "ul[item(p 'a'); item(p 'b')], ul[item(p 'c')]"},
+        // Tables.
+        {"| a | b |\n|:--|--:|\n| 1 |\n| 1 | 2 | 3 |\n| x | y |",
+         "table['a' 'b' / < > / '1' '' / '1' '2' / 'x' 'y']"},
+        {"a | b\n:-: | ---\nc | d\n\ne", "table['a' 'b' / ^ < / 'c' 'd'], p 'e'"},
+        {"| a | b |\n|---|---|---|", "p '| a | b |\\n|---|---|---|'"},
+        {"| a |\n| x |", "p '| a |\\n| x |'"},
+        {"| a |\n|:|", "p '| a |\\n|:|'"},
+        {"| a |\n| - - |", "p '| a |\\n| - - |'"},
+        {"| a \\| b | `x|y` |\n|---|---|", "table['a | b' '`x|y`' / < <]"},
+        {"| a\\*b\\ |\n|-|", "table['a\\*b\\' / <]"},
+        {"|\n|-", "table['' / <]"},
+        {"| a |\n|---|\n| 1 |\nb", "table['a' / < / '1'], p 'b'"},
+        {"| a |\n|---|\n| 1 |\n\n| 2 |", "table['a' / < / '1'], p '| 2 |'"},
+        {"para\n| a | b |\n|---|---|", "p 'para', table['a' 'b' / < <]"},
+        {"| a |", "p '| a |'"},
+        {"|\\|\n|-", "table['|' / <]"},
+    };
+    return all;
+}
+
+TEST(MarkdownParserTest, EdgeCases)
+{
+    for (const Case &c : cases())
+        EXPECT_EQ(describe(parse(c.input)), c.expected) << "input: " << c.input;
+}
+
+TEST(MarkdownParserTest, CarriageReturnLineFeedGivesTheSameBlocksAsLineFeed)
+{
+    for (const Case &c : cases()) {
+        QString crlf = QString::fromStdString(c.input);
+        crlf.replace(u"\n"_s, u"\r\n"_s);
+        EXPECT_EQ(MarkdownParser::parse(crlf), parse(c.input)) << "input: " << c.input;
+    }
+}
+
+TEST(MarkdownParserTest, LoneCarriageReturnStaysInItsLine)
+{
+    EXPECT_EQ(describe(parse("a\rb\r\n\r\nc\r")), "p 'a\\rb', p 'c\\r'");
+    EXPECT_EQ(describe(parse("```\nx\r\r\n```")), "code 'x\\r'");
+}
+
+TEST(MarkdownParserTest, BlocksCarryTheirFields)
+{
+    const std::vector<MarkdownBlock> expected = {
+        MarkdownBlock::Heading{2, u"Итоги"_s},
+        MarkdownList{std::nullopt,
+                     {{false, {MarkdownBlock::Paragraph{u"купить хлеб"_s}}},
+                      {std::nullopt,
+                       {MarkdownBlock::Paragraph{u"a"_s},
+                        MarkdownList{1, {{std::nullopt, {MarkdownBlock::Paragraph{u"b"_s}}}}}}}}},
+        MarkdownBlock::Quote{{MarkdownBlock::Code{u"sh"_s, u"ls"_s, true}}},
+        MarkdownTable{{u"x"_s}, {MarkdownTable::Alignment::Center}, {{u"1"_s}}},
+        MarkdownBlock::Math{u"e^{i\\pi}"_s},
+        MarkdownBlock::Rule{},
+    };
+    const QString text = u"## Итоги\n"
+                         u"- [ ] купить хлеб\n"
+                         u"- a\n"
+                         u"  1) b\n"
+                         u"\n"
+                         u"> ```sh\n"
+                         u"> ls\n"
+                         u"> ```\n"
+                         u"\n"
+                         u"| x |\n"
+                         u"|:-:|\n"
+                         u"| 1 |\n"
+                         u"$$e^{i\\pi}$$\n"
+                         u"***"_s;
+    EXPECT_EQ(MarkdownParser::parse(text), expected);
+}
+
+TEST(MarkdownParserTest, UnicodeSpaceSeparatorsAreTrimmedButNotIndentation)
+{
+    // A no-break space is white space for trimming and blankness, never indentation.
+    EXPECT_EQ(describe(parse("\u00a0a\u2003\n\u00a0\nb")), "p 'a', p 'b'");
+    EXPECT_EQ(describe(parse("\u00a0# x")), "p '# x'");
+    // Line and paragraph separators are not space separators.
+    EXPECT_EQ(MarkdownParser::parse(u"\u2028"_s),
+              (std::vector<MarkdownBlock>{MarkdownBlock::Paragraph{u"\u2028"_s}}));
+}
+
+// A reply streams in character by character: until the closing fence arrives the code block is
+// open and holds every line so far; afterwards the same block is closed.
+TEST(MarkdownParserTest, UnclosedFenceReportsItselfUntilTheClosingFenceArrives)
+{
+    const QString reply = u"Пример:\n\n```python\nprint(1)\n\nx = 2\n```\nГотово."_s;
+    const qsizetype opening = reply.indexOf(u"```"_s);
+    const qsizetype closing = reply.lastIndexOf(u"```"_s);
+    for (qsizetype length = opening + 9; length <= reply.size(); ++length) {
+        const QString partial = reply.first(length);
+        const std::vector<MarkdownBlock> blocks = MarkdownParser::parse(partial);
+        ASSERT_GE(blocks.size(), 2u) << partial.toStdString();
+        const auto *code = blocks[1].as<MarkdownBlock::Code>();
+        ASSERT_NE(code, nullptr) << partial.toStdString();
+        EXPECT_EQ(code->language, u"python"_s);
+        if (length < closing + 3) {
+            EXPECT_FALSE(code->closed) << partial.toStdString();
+            const qsizetype body = partial.indexOf(u'\n', opening);
+            EXPECT_EQ(code->text, body < 0 ? QString() : partial.sliced(body + 1));
+        } else {
+            EXPECT_TRUE(code->closed) << partial.toStdString();
+            EXPECT_EQ(code->text, u"print(1)\n\nx = 2"_s);
+        }
+    }
+}
+
+TEST(MarkdownParserTest, NestingStopsAtTheLimitAndKeepsTheRestAsText)
+{
+    const int limit = MarkdownParser::maximumNesting;
+
+    const std::string markers(10'000, '>');
+    const std::vector<MarkdownBlock> quotes = parse(markers + " deep\nlazy");
+    EXPECT_EQ(nesting(quotes), limit);
+    const std::vector<MarkdownBlock> *inner = &quotes;
+    for (int depth = 0; depth < limit; ++depth) {
+        ASSERT_EQ(inner->size(), 1u);
+        inner = &inner->front().as<MarkdownBlock::Quote>()->blocks;
+    }
+    EXPECT_EQ(describe(*inner), "p '" + std::string(10'000 - limit, '>') + " deep\\nlazy'");
+
+    std::string bullets;
+    for (int i = 0; i < 5'000; ++i)
+        bullets += "- ";
+    EXPECT_EQ(nesting(parse(bullets + "x")), limit);
+
+    std::string indented;
+    for (int i = 0; i < 40; ++i)
+        indented += std::string(std::size_t(2 * i), ' ') + "- " + std::to_string(i) + "\n";
+    EXPECT_EQ(nesting(parse(indented)), limit);
+
+    std::string mixed;
+    for (int i = 0; i < 3'000; ++i)
+        mixed += "> 1. ";
+    EXPECT_EQ(nesting(parse(mixed + "x\n> y")), limit);
+}
+
+// Thousands of lazy lines under many quote markers would pass through every level; nesting
+// stops early instead, and every marker and line stays in the text.
+TEST(MarkdownParserTest, LazyLinesUnderDeepMarkersStopNestingEarlyButKeepTheirText)
+{
+    std::string text = std::string(20, '>') + " a";
+    std::string lazy;
+    for (int i = 0; i < 3'000; ++i)
+        lazy += "\nx";
+    const std::vector<MarkdownBlock> blocks = parse(text + lazy + "\n");
+    const int depth = nesting(blocks);
+    EXPECT_GT(depth, 1);
+    EXPECT_LT(depth, 20);
+    const std::vector<MarkdownBlock> *inner = &blocks;
+    for (int level = 0; level < depth; ++level) {
+        ASSERT_EQ(inner->size(), 1u);
+        inner = &inner->front().as<MarkdownBlock::Quote>()->blocks;
+    }
+    ASSERT_EQ(inner->size(), 1u);
+    const auto *paragraph = inner->front().as<MarkdownBlock::Paragraph>();
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(paragraph->text.toStdString(),
+              std::string(std::size_t(20 - depth), '>') + " a" + lazy);
+
+    // A long reply nested a few levels deep keeps all of its structure.
+    std::string reply = "> - item\n>   > quoted\n";
+    for (int i = 0; i < 3'000; ++i)
+        reply += ">   > more text\n";
+    EXPECT_EQ(nesting(parse(reply)), 3);
+}
+
+} // namespace
+} // namespace velmorix::chat
