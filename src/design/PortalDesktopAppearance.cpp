@@ -1,10 +1,13 @@
 #include "design/PortalDesktopAppearance.h"
 
+#include "core/bus/CallBus.h"
+
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusVariant>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace velmorix::design {
 
@@ -18,8 +21,8 @@ const QString colorSchemeKey = u"color-scheme"_s;
 const QString interfaceNamespace = u"org.gnome.desktop.interface"_s;
 const QString animationsKey = u"enable-animations"_s;
 
-// Start-up waits at most this long for a portal that does not answer.
-constexpr int readTimeoutMs = 500;
+// A portal that does not answer within this long is taken to have no preference.
+constexpr auto readTimeout = 500ms;
 
 // Read() wraps the value in one variant more than ReadOne() does; unwrap every level.
 QVariant unwrap(QVariant value)
@@ -43,22 +46,29 @@ PortalDesktopAppearance::PortalDesktopAppearance(QDBusConnection connection, QOb
         return;
     m_connection.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_s, this,
                          SLOT(onSettingChanged(QDBusMessage)));
-    readInitial();
 }
 
-void PortalDesktopAppearance::readInitial()
+QCoro::Task<> PortalDesktopAppearance::start(std::stop_token stop)
 {
-    const auto read = [this](const QString &nameSpace, const QString &key) {
-        auto message =
-            QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"Read"_s);
-        message << nameSpace << key;
-        const QDBusMessage reply = m_connection.call(message, QDBus::Block, readTimeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return;
-        apply(nameSpace, key, reply.arguments().constFirst());
-    };
-    read(appearanceNamespace, colorSchemeKey);
-    read(interfaceNamespace, animationsKey);
+    if (!m_connection.isConnected())
+        co_return;
+    const bool scheme = co_await read(appearanceNamespace, colorSchemeKey, stop);
+    const bool motion = co_await read(interfaceNamespace, animationsKey, stop);
+    if (scheme || motion)
+        Q_EMIT changed();
+}
+
+QCoro::Task<bool> PortalDesktopAppearance::read(QString nameSpace, QString key,
+                                                std::stop_token stop)
+{
+    auto message =
+        QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"Read"_s);
+    message << nameSpace << key;
+    const QDBusMessage reply =
+        co_await callBus(m_connection, message, readTimeout, std::move(stop));
+    if (!hasAnswer(reply))
+        co_return false;
+    co_return apply(nameSpace, key, reply.arguments().constFirst());
 }
 
 void PortalDesktopAppearance::onSettingChanged(const QDBusMessage &message)

@@ -1,5 +1,7 @@
 #include "design/PortalDesktopAppearance.h"
 
+#include "tests/support/CoroutineTesting.h"
+
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
@@ -85,8 +87,7 @@ TEST(PortalDesktopAppearance, ReadsThePreferenceAndFollowsOnlyThePortal)
         GTEST_SKIP() << "dbus-daemon is not available";
     QDBusConnection portalSide = bus.connect(u"portal"_s);
     ASSERT_TRUE(portalSide.isConnected());
-    // The portal answers from its own thread, as a separate process would, while the reader
-    // blocks on its start-up call.
+    // The portal answers from its own thread, as a separate process would.
     QThread portalThread;
     FakeSettingsPortal portal;
     portal.moveToThread(&portalThread);
@@ -100,6 +101,11 @@ TEST(PortalDesktopAppearance, ReadsThePreferenceAndFollowsOnlyThePortal)
     ASSERT_TRUE(portalSide.registerService(u"org.freedesktop.portal.Desktop"_s));
 
     PortalDesktopAppearance appearance(bus.connect(u"client"_s));
+    // Nothing is asked before start; start tells of the preference it read.
+    EXPECT_FALSE(appearance.prefersDark());
+    QSignalSpy startChanges(&appearance, &DesktopAppearance::changed);
+    runToEnd(appearance.start({}));
+    EXPECT_EQ(startChanges.size(), 1);
     EXPECT_TRUE(appearance.prefersDark());
     EXPECT_FALSE(appearance.reduceMotion());
 
@@ -129,12 +135,14 @@ TEST(PortalDesktopAppearance, LightAndFullMotionWhenNothingAnswers)
     const PrivateBus bus;
     if (bus.address.isEmpty())
         GTEST_SKIP() << "dbus-daemon is not available";
-    const PortalDesktopAppearance appearance(bus.connect(u"lonely"_s));
+    PortalDesktopAppearance appearance(bus.connect(u"lonely"_s));
+    runToEnd(appearance.start({}));
     EXPECT_FALSE(appearance.prefersDark());
     EXPECT_FALSE(appearance.reduceMotion());
     QDBusConnection::disconnectFromBus(u"lonely"_s);
 
-    const PortalDesktopAppearance unconnected(QDBusConnection(u"never-connected"_s));
+    PortalDesktopAppearance unconnected(QDBusConnection(u"never-connected"_s));
+    runToEnd(unconnected.start({}));
     EXPECT_FALSE(unconnected.prefersDark());
 }
 

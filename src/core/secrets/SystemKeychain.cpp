@@ -1,17 +1,18 @@
 #include "core/secrets/SystemKeychain.h"
 
 #include "core/async/AwaitSignal.h"
+#include "core/bus/CallBus.h"
 
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusObjectPath>
-#include <QtDBus/QDBusPendingCallWatcher>
 #include <qt6keychain/keychain.h>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace velmorix {
 
@@ -83,10 +84,8 @@ QCoro::Task<bool> hasLockedItem(QString service, QString account)
     // Asks only a service that already runs; it never starts one of its own accord.
     call.setAutoStartService(false);
 
-    // The bus ends every call within its own time-out.
-    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call));
-    co_await awaitSignal(&watcher, &QDBusPendingCallWatcher::finished, std::stop_token());
-    const QDBusMessage reply = watcher.reply();
+    // The bus's own default time-out: a search answers at once, it never prompts.
+    const QDBusMessage reply = co_await callBus(QDBusConnection::sessionBus(), call, 25s, {});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
         co_return false;
     const auto locked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1));

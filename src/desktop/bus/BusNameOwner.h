@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtDBus/QDBusConnection>
 
-class QDBusConnection;
+#include <stop_token>
+
 class QDBusMessage;
 
 namespace velmorix::desktop {
@@ -16,15 +19,22 @@ class BusNameOwner : public QObject
     Q_OBJECT
 
 public:
+    // Follows changes of owner from now on; start() asks for the present one.
     BusNameOwner(const QDBusConnection &bus, QString name, QObject *parent = nullptr);
+
+    // Asks the bus who owns the name now. Until it has answered, no message counts as sent by
+    // the owner. A change seen while waiting wins over the answer, which may be older.
+    QCoro::Task<> start(std::stop_token stop);
 
     const QString &name() const { return m_name; }
     // True when `message` comes from the name's current owner.
     bool sent(const QDBusMessage &message) const;
 
 private:
+    QDBusConnection m_bus;
     QString m_name;
     QString m_owner;
+    bool m_changeSeen = false;
 };
 
 } // namespace velmorix::desktop

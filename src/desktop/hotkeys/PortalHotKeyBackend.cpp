@@ -1,6 +1,7 @@
 #include "desktop/hotkeys/PortalHotKeyBackend.h"
 
 #include "core/async/AwaitSignal.h"
+#include "core/bus/CallBus.h"
 #include "desktop/bus/BusNameOwner.h"
 
 #include <QtCore/QPointer>
@@ -9,7 +10,7 @@
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusMetaType>
 #include <QtDBus/QDBusObjectPath>
-#include <QtDBus/QDBusPendingCallWatcher>
+#include <QtDBus/QDBusPendingCall>
 #include <QtDBus/QDBusVariant>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ namespace {
 const QString portalService = u"org.freedesktop.portal.Desktop"_s;
 const QString portalPath = u"/org/freedesktop/portal/desktop"_s;
 const QString shortcutsInterface = u"org.freedesktop.portal.GlobalShortcuts"_s;
-constexpr int callTimeoutMs = 5000;
+constexpr auto callTimeout = 5s;
 // The portal may show the user a dialog before it answers.
 constexpr auto answerTimeout = 5min;
 
@@ -48,15 +49,6 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &s
     argument >> shortcut.id >> shortcut.properties;
     argument.endStructure();
     return argument;
-}
-
-// The D-Bus call has its own time-out, after which it finishes with an error.
-QCoro::Task<QDBusMessage> call(QDBusConnection bus, QDBusMessage message, std::stop_token stop)
-{
-    QDBusPendingCallWatcher watcher(bus.asyncCall(message, callTimeoutMs));
-    if (!watcher.isFinished())
-        co_await awaitSignal(&watcher, &QDBusPendingCallWatcher::finished, std::move(stop));
-    co_return watcher.reply();
 }
 
 QString shortcutId(std::uint32_t identifier)
@@ -104,10 +96,12 @@ QCoro::Task<std::unique_ptr<PortalHotKeyBackend>> PortalHotKeyBackend::connect(Q
     QDBusMessage probe = QDBusMessage::createMethodCall(
         portalService, portalPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
     probe << shortcutsInterface << u"version"_s;
-    const QDBusMessage reply = co_await call(bus, probe, {});
+    const QDBusMessage reply = co_await callBus(bus, probe, callTimeout, {});
     if (reply.type() != QDBusMessage::ReplyMessage)
         co_return std::unique_ptr<PortalHotKeyBackend>();
-    co_return std::unique_ptr<PortalHotKeyBackend>(new PortalHotKeyBackend(std::move(bus)));
+    std::unique_ptr<PortalHotKeyBackend> backend(new PortalHotKeyBackend(std::move(bus)));
+    co_await backend->m_portal->start({});
+    co_return backend;
 }
 
 PortalHotKeyBackend::PortalHotKeyBackend(QDBusConnection bus) : m_bus(std::move(bus))
@@ -256,7 +250,7 @@ PortalHotKeyBackend::request(QString method, QVariantList arguments, std::stop_t
     QDBusMessage message =
         QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
     message.setArguments(arguments);
-    const QDBusMessage reply = co_await call(m_bus, message, stop);
+    const QDBusMessage reply = co_await callBus(m_bus, message, callTimeout, stop);
     QString path = expectedPath;
     if (reply.type() != QDBusMessage::ReplyMessage) {
         stopListening(path);

@@ -1,3 +1,4 @@
+#include "core/bus/CallBus.h"
 #include "desktop/bus/BusNameOwner.h"
 #include "desktop/screenlock/ScreenLockObserver.h"
 
@@ -8,6 +9,7 @@
 #include <QtDBus/QDBusVariant>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace velmorix::desktop {
 
@@ -20,15 +22,7 @@ const QString lockedHint = u"LockedHint"_s;
 const QString screenSaverService = u"org.freedesktop.ScreenSaver"_s;
 const QString screenSaverPath = u"/org/freedesktop/ScreenSaver"_s;
 // Answers come from local services; a hung one must not hold up the start for long.
-constexpr int callTimeoutMs = 2000;
-
-std::optional<QDBusMessage> callService(const QDBusConnection &bus, const QDBusMessage &call)
-{
-    const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    return reply;
-}
+constexpr auto callTimeout = 2s;
 
 std::optional<bool> boolean(const QVariant &value)
 {
@@ -49,19 +43,32 @@ ScreenLockObserver::ScreenLockObserver(Callback onChange, QObject *parent)
 
 ScreenLockObserver::ScreenLockObserver(Callback onChange, const QDBusConnection &systemBus,
                                        const QDBusConnection &sessionBus, QObject *parent)
-    : QObject(parent), m_onChange(std::move(onChange))
+    : QObject(parent), m_onChange(std::move(onChange)),
+      m_systemBus(std::make_unique<QDBusConnection>(systemBus)),
+      m_sessionBus(std::make_unique<QDBusConnection>(sessionBus))
+{}
+
+ScreenLockObserver::~ScreenLockObserver()
 {
-    if (!followLogind(systemBus))
-        followScreenSaver(sessionBus);
+    m_reread.cancel();
+    stopFollowing();
+}
+
+QCoro::Task<> ScreenLockObserver::start(std::stop_token stop)
+{
+    // Awaited on a line of its own: GCC 12 miscompiles `if (!co_await …)`.
+    const bool logind = co_await followLogind(*m_systemBus, stop);
+    if (!logind)
+        co_await followScreenSaver(*m_sessionBus, stop);
     if (m_locked)
         m_onChange(true);
 }
 
-ScreenLockObserver::~ScreenLockObserver()
+void ScreenLockObserver::stopFollowing()
 {
     if (!m_bus)
         return;
-    if (m_source == Source::Logind) {
+    if (m_source == Source::Logind || !m_sessionPath.isEmpty()) {
         m_bus->disconnect(
             logindService, m_sessionPath, propertiesInterface, u"PropertiesChanged"_s, this,
             SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
@@ -70,71 +77,74 @@ ScreenLockObserver::~ScreenLockObserver()
                           u"ActiveChanged"_s, this,
                           SLOT(screenSaverActiveChanged(bool, QDBusMessage)));
     }
+    delete m_owner;
+    m_owner = nullptr;
+    m_bus.reset();
+    m_sessionPath.clear();
+    m_source = Source::None;
 }
 
-bool ScreenLockObserver::followLogind(const QDBusConnection &bus)
+QCoro::Task<bool> ScreenLockObserver::followLogind(QDBusConnection bus, std::stop_token stop)
 {
     if (!bus.isConnected())
-        return false;
+        co_return false;
     // "auto": the session of this process, or the user's graphical session when it has none.
     QDBusMessage getSession =
         QDBusMessage::createMethodCall(logindService, u"/org/freedesktop/login1"_s,
                                        u"org.freedesktop.login1.Manager"_s, u"GetSession"_s);
     getSession << u"auto"_s;
-    const std::optional<QDBusMessage> session = callService(bus, getSession);
-    if (!session)
-        return false;
-    const QString path = qdbus_cast<QDBusObjectPath>(session->arguments().constFirst()).path();
+    const QDBusMessage session = co_await callBus(bus, getSession, callTimeout, stop);
+    if (!hasAnswer(session))
+        co_return false;
+    const QString path = qdbus_cast<QDBusObjectPath>(session.arguments().constFirst()).path();
     if (path.isEmpty())
-        return false;
+        co_return false;
 
     m_bus = std::make_unique<QDBusConnection>(bus);
     m_sessionPath = path;
     m_owner = new BusNameOwner(bus, logindService, this);
-    // Listening before reading, so that no change between the two is lost.
+    // Listening before reading, so that no change between the two is lost; signals that come
+    // before the owner is known are not taken.
     m_bus->connect(logindService, m_sessionPath, propertiesInterface, u"PropertiesChanged"_s, this,
                    SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
-    const std::optional<bool> locked = readLockedHint();
+    co_await m_owner->start(stop);
+    const std::optional<bool> locked = co_await readLockedHint(stop);
     if (!locked) {
-        m_bus->disconnect(
-            logindService, m_sessionPath, propertiesInterface, u"PropertiesChanged"_s, this,
-            SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
-        delete m_owner;
-        m_owner = nullptr;
-        m_bus.reset();
-        m_sessionPath.clear();
-        return false;
+        stopFollowing();
+        co_return false;
     }
     m_source = Source::Logind;
     m_locked = *locked;
-    return true;
+    co_return true;
 }
 
-void ScreenLockObserver::followScreenSaver(const QDBusConnection &bus)
+QCoro::Task<> ScreenLockObserver::followScreenSaver(QDBusConnection bus, std::stop_token stop)
 {
     if (!bus.isConnected())
-        return;
+        co_return;
     m_bus = std::make_unique<QDBusConnection>(bus);
     m_owner = new BusNameOwner(bus, screenSaverService, this);
     m_source = Source::ScreenSaver;
     // Followed even when nobody answers now: a screen saver may start later.
     m_bus->connect(screenSaverService, screenSaverPath, screenSaverService, u"ActiveChanged"_s,
                    this, SLOT(screenSaverActiveChanged(bool, QDBusMessage)));
+    co_await m_owner->start(stop);
     const QDBusMessage getActive = QDBusMessage::createMethodCall(
         screenSaverService, screenSaverPath, screenSaverService, u"GetActive"_s);
-    if (const std::optional<QDBusMessage> reply = callService(bus, getActive))
-        m_locked = boolean(reply->arguments().constFirst()).value_or(false);
+    const QDBusMessage reply = co_await callBus(bus, getActive, callTimeout, std::move(stop));
+    if (hasAnswer(reply))
+        m_locked = boolean(reply.arguments().constFirst()).value_or(false);
 }
 
-std::optional<bool> ScreenLockObserver::readLockedHint() const
+QCoro::Task<std::optional<bool>> ScreenLockObserver::readLockedHint(std::stop_token stop) const
 {
     QDBusMessage get =
         QDBusMessage::createMethodCall(logindService, m_sessionPath, propertiesInterface, u"Get"_s);
     get << sessionInterface << lockedHint;
-    const std::optional<QDBusMessage> reply = callService(*m_bus, get);
-    if (!reply)
-        return std::nullopt;
-    return boolean(reply->arguments().constFirst());
+    const QDBusMessage reply = co_await callBus(*m_bus, get, callTimeout, std::move(stop));
+    if (!hasAnswer(reply))
+        co_return std::nullopt;
+    co_return boolean(reply.arguments().constFirst());
 }
 
 void ScreenLockObserver::sessionPropertiesChanged(const QString &interface,
@@ -150,8 +160,11 @@ void ScreenLockObserver::sessionPropertiesChanged(const QString &interface,
         return;
     }
     if (invalidated.contains(lockedHint)) {
-        if (const std::optional<bool> locked = readLockedHint())
-            report(*locked);
+        m_reread = TaskHandle::start([this](std::stop_token stop) -> QCoro::Task<> {
+            const std::optional<bool> locked = co_await readLockedHint(std::move(stop));
+            if (locked)
+                report(*locked);
+        });
     }
 }
 

@@ -1,8 +1,8 @@
 #include "desktop/hotkeys/PortalHotKeyBackend.h"
 
 #include "desktop/hotkeys/GlobalHotKeys.h"
+#include "tests/core/support/PrivateBus.h"
 #include "tests/desktop/support/FakeBusService.h"
-#include "tests/desktop/support/PrivateBus.h"
 #include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,7 +1,7 @@
 #include "desktop/screenlock/ScreenLockObserver.h"
 
+#include "tests/core/support/PrivateBus.h"
 #include "tests/desktop/support/FakeBusService.h"
-#include "tests/desktop/support/PrivateBus.h"
 #include "tests/support/CoroutineTesting.h"
 
 #include <QtDBus/QDBusConnection>
@@ -56,6 +56,7 @@ protected:
     {
         observer = std::make_unique<ScreenLockObserver>(
             [this](bool locked) { reports.push_back(locked); }, *observerBus, *observerBus);
+        runToEnd(observer->start({}));
     }
 
     static QVariantList lockedHintChanged(bool locked)
@@ -78,7 +79,7 @@ protected:
     std::vector<bool> reports;
 };
 
-TEST_F(ScreenLockObserverTest, ALockedScreenAtStartIsReportedOnceDuringCreation)
+TEST_F(ScreenLockObserverTest, ALockedScreenAtStartIsReportedOnceDuringStart)
 {
     startLogind(true);
     observe();

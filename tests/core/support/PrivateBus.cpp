@@ -1,4 +1,4 @@
-#include "tests/desktop/support/PrivateBus.h"
+#include "tests/core/support/PrivateBus.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::desktop {
+namespace velmorix {
 
 PrivateBus::PrivateBus()
 {
@@ -54,4 +54,4 @@ QDBusConnection PrivateBus::connect()
     return QDBusConnection::connectToBus(m_address, name);
 }
 
-} // namespace velmorix::desktop
+} // namespace velmorix

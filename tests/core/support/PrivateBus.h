@@ -7,7 +7,7 @@
 
 class QDBusConnection;
 
-namespace velmorix::desktop {
+namespace velmorix {
 
 // A D-Bus daemon of the test's own, so that no test reaches the machine's session or system
 // bus. Stopped with the object.
@@ -33,4 +33,4 @@ private:
     QStringList m_connections;
 };
 
-} // namespace velmorix::desktop
+} // namespace velmorix
