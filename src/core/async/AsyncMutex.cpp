@@ -1,6 +1,9 @@
 #include "core/async/AsyncMutex.h"
 
-#include <QtCore/QMetaObject>
+#include "core/async/CancellationError.h"
+#include "core/async/Suspension.h"
+
+#include <algorithm>
 
 namespace velmorix {
 
@@ -19,13 +22,25 @@ void AsyncMutex::Guard::release()
         mutex->unlock();
 }
 
-QCoro::Task<AsyncMutex::Guard> AsyncMutex::lock()
+QCoro::Task<AsyncMutex::Guard> AsyncMutex::lock(std::stop_token stop)
 {
+    throwIfStopped(stop);
     if (!m_locked) {
         m_locked = true;
         co_return Guard(this);
     }
-    co_await Turn{this};
+    Suspension turn(std::move(stop));
+    m_waiters.push_back(&turn);
+    try {
+        co_await turn;
+    } catch (const CancellationError &) {
+        const auto queued = std::find(m_waiters.begin(), m_waiters.end(), &turn);
+        if (queued != m_waiters.end())
+            m_waiters.erase(queued);
+        else
+            unlock(); // Handed to us as we gave up: the next in line gets it.
+        throw;
+    }
     co_return Guard(this);
 }
 
@@ -36,11 +51,10 @@ void AsyncMutex::unlock()
         return;
     }
     // The lock passes straight to the first waiter and stays taken, so nobody can slip in
-    // before it runs.
-    const std::coroutine_handle<> next = m_waiters.front();
+    // before it runs. The waiter resumes from the event loop, not inside this call.
+    Suspension *next = m_waiters.front();
     m_waiters.pop_front();
-    QMetaObject::invokeMethod(
-        &m_context, [next] { next.resume(); }, Qt::QueuedConnection);
+    next->wake();
 }
 
 } // namespace velmorix

@@ -1,19 +1,21 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QtCore/QObject>
 
-#include <coroutine>
 #include <deque>
+#include <stop_token>
 #include <utility>
 
 namespace velmorix {
 
-// A first-in-first-out lock for coroutines of one thread: `auto held = co_await mutex.lock();`
+class Suspension;
+
+// A first-in-first-out lock for coroutines of one thread: `auto held = co_await mutex.lock(stop);`
 // keeps others out across every await until `held` goes. Waiters get the lock in the order they
 // asked for it. A waiter is resumed from the event loop, never inside the release, so the
-// releasing code runs on to its next await undisturbed. The mutex must outlive its holders and
-// waiters.
+// releasing code runs on to its next await undisturbed. A waiter whose stop is requested leaves
+// the queue with CancellationError and the others keep their order; one stopped just as the lock
+// was handed to it passes the lock on. The mutex must outlive its holders and waiters.
 class AsyncMutex final
 {
 public:
@@ -41,25 +43,15 @@ public:
     AsyncMutex(const AsyncMutex &) = delete;
     AsyncMutex &operator=(const AsyncMutex &) = delete;
 
-    [[nodiscard]] QCoro::Task<Guard> lock();
+    [[nodiscard]] QCoro::Task<Guard> lock(std::stop_token stop);
     bool isLocked() const { return m_locked; }
 
 private:
-    // Waits in the queue; resumed only once the lock has been handed to it.
-    struct Turn
-    {
-        AsyncMutex *mutex;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> waiting) { mutex->m_waiters.push_back(waiting); }
-        void await_resume() const noexcept {}
-    };
-
     void unlock();
 
-    // Resumptions are posted to it, and dropped with it.
-    QObject m_context;
     bool m_locked = false;
-    std::deque<std::coroutine_handle<>> m_waiters;
+    // Each waiter's own wait, woken once the lock has been handed to it.
+    std::deque<Suspension *> m_waiters;
 };
 
 } // namespace velmorix

@@ -78,7 +78,7 @@ QCoro::Task<> Authenticator::loadIfNeeded()
 {
     if (m_isLoaded)
         co_return;
-    auto held = co_await m_storeLock.lock();
+    auto held = co_await m_storeLock.lock({});
     // Another caller may have loaded, or a sign-in installed a session, while this one waited.
     if (m_isLoaded)
         co_return;
@@ -139,7 +139,7 @@ QCoro::Task<> Authenticator::signIn(std::stop_token stop)
     bool stored = false;
     std::optional<AuthSession> replaced;
     {
-        auto held = co_await m_storeLock.lock();
+        auto held = co_await m_storeLock.lock(stop);
         try {
             co_await m_store->save(session);
             stored = true;
@@ -183,7 +183,7 @@ QCoro::Task<> Authenticator::signOut(std::stop_token stop)
     std::optional<AuthSession> ended;
     std::exception_ptr clearFailure;
     {
-        auto held = co_await m_storeLock.lock();
+        auto held = co_await m_storeLock.lock(stop);
         ended = std::exchange(m_session, std::nullopt);
         m_needsSignIn = false;
         try {
@@ -207,7 +207,7 @@ QCoro::Task<> Authenticator::bindDevice(QString deviceID)
 {
     const auto self = shared_from_this();
     co_await loadIfNeeded();
-    auto held = co_await m_storeLock.lock();
+    auto held = co_await m_storeLock.lock({});
     if (!m_session)
         throw AccessTokenError();
     if (m_session->deviceID == deviceID)
@@ -327,7 +327,7 @@ QCoro::Task<AuthSession> Authenticator::performRefresh()
     if (failure)
         std::rethrow_exception(failure);
 
-    auto held = co_await m_storeLock.lock();
+    auto held = co_await m_storeLock.lock({});
     if (!m_session || m_session->refreshToken != refreshed.refreshToken) {
         // Signed out, or replaced by a sign-in, while the request was out: the grant is not
         // kept, so it must not stay live at the server either.
@@ -349,7 +349,7 @@ QCoro::Task<AuthSession> Authenticator::performRefresh()
 
 QCoro::Task<> Authenticator::dropSession(AuthSession lost)
 {
-    auto held = co_await m_storeLock.lock();
+    auto held = co_await m_storeLock.lock({});
     // A newer session installed meanwhile stays.
     if (!m_session || m_session->refreshToken != lost.refreshToken)
         co_return;

@@ -13,7 +13,7 @@ constexpr char softwareKind = 'S';
 QCoro::Task<DeviceKey> DeviceKey::loadOrCreate(KeychainStore keychain, QString account)
 {
     const QByteArray stored = co_await keychain.readOrCreate(
-        std::move(account), [] { return makeSoftware().storedForm(); });
+        std::move(account), [] { return makeSoftware().storedForm(); }, {});
     auto key = fromStoredForm(stored);
     if (!key)
         throw Failure{};

@@ -13,7 +13,7 @@ KeychainSessionStore::KeychainSessionStore(KeychainStore keychain, const ServerA
 QCoro::Task<std::optional<AuthSession>> KeychainSessionStore::load()
 {
     // Nothing of this store is touched after the first await: it may be gone by then.
-    const auto stored = co_await m_keychain.read(m_account);
+    const auto stored = co_await m_keychain.read(m_account, {});
     if (!stored)
         co_return std::nullopt;
     co_return AuthSession::decode(*stored);
@@ -21,12 +21,12 @@ QCoro::Task<std::optional<AuthSession>> KeychainSessionStore::load()
 
 QCoro::Task<> KeychainSessionStore::save(AuthSession session)
 {
-    co_await m_keychain.write(session.encode(), m_account);
+    co_await m_keychain.write(session.encode(), m_account, {});
 }
 
 QCoro::Task<> KeychainSessionStore::clear()
 {
-    co_await m_keychain.remove(m_account);
+    co_await m_keychain.remove(m_account, {});
 }
 
 } // namespace velmorix

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 namespace velmorix {
 
@@ -34,16 +35,20 @@ struct KeychainReadResult
 // Where the keychain vault keeps its items: one byte string per (service, account). "Not found"
 // is reported as KeychainStatus::itemNotFound, and only when the item is known to be absent: a
 // store that cannot tell must report a failure, since the vault treats an absent item as an
-// empty store and may then replace it.
+// empty store and may then replace it. Each call throws CancellationError once `stop` is
+// requested; what the store does with a change already under way is its own affair.
 class KeychainBackend
 {
 public:
     virtual ~KeychainBackend() = default;
 
-    virtual QCoro::Task<KeychainReadResult> read(QString service, QString account) = 0;
+    virtual QCoro::Task<KeychainReadResult> read(QString service, QString account,
+                                                 std::stop_token stop) = 0;
     // Adds the item or replaces its bytes.
-    virtual QCoro::Task<std::int32_t> write(QByteArray bytes, QString service, QString account) = 0;
-    virtual QCoro::Task<std::int32_t> remove(QString service, QString account) = 0;
+    virtual QCoro::Task<std::int32_t> write(QByteArray bytes, QString service, QString account,
+                                            std::stop_token stop) = 0;
+    virtual QCoro::Task<std::int32_t> remove(QString service, QString account,
+                                             std::stop_token stop) = 0;
 };
 
 } // namespace velmorix

@@ -9,25 +9,27 @@ KeychainStore::KeychainStore(KeychainVaultRegistry &vaults, QString service)
     : m_service(std::move(service)), m_vault(vaults.vault(m_service))
 {}
 
-QCoro::Task<std::optional<QByteArray>> KeychainStore::read(QString account) const
+QCoro::Task<std::optional<QByteArray>> KeychainStore::read(QString account,
+                                                           std::stop_token stop) const
 {
-    return m_vault->read(std::move(account));
+    return m_vault->read(std::move(account), std::move(stop));
 }
 
-QCoro::Task<> KeychainStore::write(QByteArray bytes, QString account) const
+QCoro::Task<> KeychainStore::write(QByteArray bytes, QString account, std::stop_token stop) const
 {
-    return m_vault->write(std::move(bytes), std::move(account));
+    return m_vault->write(std::move(bytes), std::move(account), std::move(stop));
 }
 
-QCoro::Task<> KeychainStore::remove(QString account) const
+QCoro::Task<> KeychainStore::remove(QString account, std::stop_token stop) const
 {
-    return m_vault->remove(std::move(account));
+    return m_vault->remove(std::move(account), std::move(stop));
 }
 
 QCoro::Task<QByteArray> KeychainStore::readOrCreate(QString account,
-                                                    std::function<QByteArray()> make) const
+                                                    std::function<QByteArray()> make,
+                                                    std::stop_token stop) const
 {
-    return m_vault->readOrCreate(std::move(account), std::move(make));
+    return m_vault->readOrCreate(std::move(account), std::move(make), std::move(stop));
 }
 
 } // namespace velmorix

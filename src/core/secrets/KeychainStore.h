@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace velmorix {
 
@@ -34,14 +35,17 @@ public:
 
     const QString &service() const { return m_service; }
 
-    // These throw Failure; "account" is the entry's name.
-    QCoro::Task<std::optional<QByteArray>> read(QString account) const;
-    QCoro::Task<> write(QByteArray bytes, QString account) const;
+    // These throw Failure, and CancellationError once `stop` is requested, also while they
+    // wait for another operation or for the user to unlock the store; "account" is the entry's
+    // name.
+    QCoro::Task<std::optional<QByteArray>> read(QString account, std::stop_token stop) const;
+    QCoro::Task<> write(QByteArray bytes, QString account, std::stop_token stop) const;
     // Deleting an entry that does not exist succeeds.
-    QCoro::Task<> remove(QString account) const;
+    QCoro::Task<> remove(QString account, std::stop_token stop) const;
     // The entry's bytes; when there is none, `make()` is stored and returned, all under one
     // hold of the vault's lock, so two callers at once never make two values.
-    QCoro::Task<QByteArray> readOrCreate(QString account, std::function<QByteArray()> make) const;
+    QCoro::Task<QByteArray> readOrCreate(QString account, std::function<QByteArray()> make,
+                                         std::stop_token stop) const;
 
 private:
     QString m_service;

@@ -48,27 +48,27 @@ KeychainVault::KeychainVault(QString service, std::shared_ptr<KeychainBackend> b
 
 KeychainVault::~KeychainVault() = default;
 
-QCoro::Task<std::optional<QByteArray>> KeychainVault::read(QString account)
+QCoro::Task<std::optional<QByteArray>> KeychainVault::read(QString account, std::stop_token stop)
 {
     const auto self = shared_from_this();
-    const auto held = co_await m_lock.lock();
-    co_return co_await readLocked(std::move(account));
+    const auto held = co_await m_lock.lock(stop);
+    co_return co_await readLocked(std::move(account), std::move(stop));
 }
 
-QCoro::Task<> KeychainVault::write(QByteArray bytes, QString account)
+QCoro::Task<> KeychainVault::write(QByteArray bytes, QString account, std::stop_token stop)
 {
     const auto self = shared_from_this();
-    const auto held = co_await m_lock.lock();
-    co_await writeLocked(std::move(bytes), std::move(account));
+    const auto held = co_await m_lock.lock(stop);
+    co_await writeLocked(std::move(bytes), std::move(account), std::move(stop));
 }
 
-QCoro::Task<> KeychainVault::remove(QString account)
+QCoro::Task<> KeychainVault::remove(QString account, std::stop_token stop)
 {
     const auto self = shared_from_this();
-    const auto held = co_await m_lock.lock();
-    co_await load();
+    const auto held = co_await m_lock.lock(stop);
+    co_await load(stop);
     if (!isReserved(account)) {
-        const std::int32_t status = co_await m_backend->remove(m_service, account);
+        const std::int32_t status = co_await m_backend->remove(m_service, account, stop);
         if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound)
             throw KeychainStore::Failure(status);
     }
@@ -76,24 +76,25 @@ QCoro::Task<> KeychainVault::remove(QString account)
         co_return;
     Contents copy = *m_values;
     copy.erase(account);
-    co_await store(std::move(copy));
+    co_await store(std::move(copy), std::move(stop));
 }
 
-QCoro::Task<QByteArray> KeychainVault::readOrCreate(QString account,
-                                                    std::function<QByteArray()> make)
+QCoro::Task<QByteArray>
+KeychainVault::readOrCreate(QString account, std::function<QByteArray()> make, std::stop_token stop)
 {
     const auto self = shared_from_this();
-    const auto held = co_await m_lock.lock();
-    if (auto existing = co_await readLocked(account))
+    const auto held = co_await m_lock.lock(stop);
+    if (auto existing = co_await readLocked(account, stop))
         co_return std::move(*existing);
     QByteArray made = make();
-    co_await writeLocked(made, std::move(account));
+    co_await writeLocked(made, std::move(account), std::move(stop));
     co_return made;
 }
 
-QCoro::Task<std::optional<QByteArray>> KeychainVault::readLocked(QString account)
+QCoro::Task<std::optional<QByteArray>> KeychainVault::readLocked(QString account,
+                                                                 std::stop_token stop)
 {
-    co_await load();
+    co_await load(stop);
     const auto found = m_values->entries.find(account);
     // A copy made here: QCoro 0.8 moves from an lvalue whose type is not the task's own.
     if (found != m_values->entries.end())
@@ -102,7 +103,7 @@ QCoro::Task<std::optional<QByteArray>> KeychainVault::readLocked(QString account
         co_return std::nullopt;
 
     // An entry kept in an item of its own moves into the combined item on first read.
-    const KeychainReadResult single = co_await m_backend->read(m_service, account);
+    const KeychainReadResult single = co_await m_backend->read(m_service, account, stop);
     if (single.status == KeychainStatus::itemNotFound)
         co_return std::nullopt;
     throwUnlessSuccess(single.status);
@@ -111,28 +112,28 @@ QCoro::Task<std::optional<QByteArray>> KeychainVault::readLocked(QString account
     Contents copy = *m_values;
     copy.erase(account);
     copy.entries.emplace(account, *single.bytes);
-    co_await store(std::move(copy));
-    co_await m_backend->remove(m_service, account);
+    co_await store(std::move(copy), stop);
+    co_await m_backend->remove(m_service, account, std::move(stop));
     co_return single.bytes;
 }
 
-QCoro::Task<> KeychainVault::writeLocked(QByteArray bytes, QString account)
+QCoro::Task<> KeychainVault::writeLocked(QByteArray bytes, QString account, std::stop_token stop)
 {
-    co_await load();
+    co_await load(stop);
     Contents copy = *m_values;
     copy.erase(account);
     copy.entries.emplace(account, std::move(bytes));
-    co_await store(std::move(copy));
+    co_await store(std::move(copy), stop);
     if (!isReserved(account))
-        co_await m_backend->remove(m_service, account);
+        co_await m_backend->remove(m_service, account, std::move(stop));
 }
 
-QCoro::Task<> KeychainVault::load()
+QCoro::Task<> KeychainVault::load(std::stop_token stop)
 {
     if (m_values)
         co_return;
     const KeychainReadResult result =
-        co_await m_backend->read(m_service, combinedAccount.toString());
+        co_await m_backend->read(m_service, combinedAccount.toString(), std::move(stop));
     if (result.status == KeychainStatus::itemNotFound) {
         m_values = std::make_unique<Contents>();
         co_return;
@@ -141,15 +142,15 @@ QCoro::Task<> KeychainVault::load()
     m_values = std::make_unique<Contents>(decodeCombined(result.bytes.value_or(QByteArray())));
 }
 
-QCoro::Task<> KeychainVault::store(Contents contents)
+QCoro::Task<> KeychainVault::store(Contents contents, std::stop_token stop)
 {
     if (contents.unreadable) {
-        throwUnlessSuccess(
-            co_await m_backend->write(*contents.unreadable, m_service, setAsideAccount.toString()));
+        throwUnlessSuccess(co_await m_backend->write(*contents.unreadable, m_service,
+                                                     setAsideAccount.toString(), stop));
         contents.unreadable.reset();
     }
-    throwUnlessSuccess(
-        co_await m_backend->write(encodeCombined(contents), m_service, combinedAccount.toString()));
+    throwUnlessSuccess(co_await m_backend->write(encodeCombined(contents), m_service,
+                                                 combinedAccount.toString(), std::move(stop)));
     m_values = std::make_unique<Contents>(std::move(contents));
 }
 

@@ -7,22 +7,23 @@ MigratingKeychain::MigratingKeychain(std::shared_ptr<KeychainBackend> primary,
     : m_primary(std::move(primary)), m_earlier(std::move(earlier))
 {}
 
-QCoro::Task<KeychainReadResult> MigratingKeychain::read(QString service, QString account)
+QCoro::Task<KeychainReadResult> MigratingKeychain::read(QString service, QString account,
+                                                        std::stop_token stop)
 {
-    KeychainReadResult fromPrimary = co_await m_primary->read(service, account);
+    KeychainReadResult fromPrimary = co_await m_primary->read(service, account, stop);
     if (fromPrimary.status != KeychainStatus::itemNotFound)
         co_return fromPrimary;
 
-    const KeychainReadResult fromEarlier = co_await m_earlier->read(service, account);
+    const KeychainReadResult fromEarlier = co_await m_earlier->read(service, account, stop);
     switch (fromEarlier.status) {
     case KeychainStatus::success:
         if (!fromEarlier.bytes)
             co_return KeychainReadResult{KeychainStatus::itemNotFound, std::nullopt};
         m_refused.erase({service, account});
         // The earlier copy goes only once the primary holds the item.
-        if (co_await m_primary->write(*fromEarlier.bytes, service, account) ==
+        if (co_await m_primary->write(*fromEarlier.bytes, service, account, stop) ==
             KeychainStatus::success)
-            co_await m_earlier->remove(service, account);
+            co_await m_earlier->remove(service, account, stop);
         co_return fromEarlier;
     case KeychainStatus::userCanceled:
     case KeychainStatus::authFailed:
@@ -34,20 +35,21 @@ QCoro::Task<KeychainReadResult> MigratingKeychain::read(QString service, QString
 }
 
 QCoro::Task<std::int32_t> MigratingKeychain::write(QByteArray bytes, QString service,
-                                                   QString account)
+                                                   QString account, std::stop_token stop)
 {
-    const std::int32_t status = co_await m_primary->write(std::move(bytes), service, account);
+    const std::int32_t status = co_await m_primary->write(std::move(bytes), service, account, stop);
     if (status != KeychainStatus::success)
         co_return status;
     if (!m_refused.contains({service, account}))
-        co_await m_earlier->remove(service, account);
+        co_await m_earlier->remove(service, account, stop);
     co_return KeychainStatus::success;
 }
 
-QCoro::Task<std::int32_t> MigratingKeychain::remove(QString service, QString account)
+QCoro::Task<std::int32_t> MigratingKeychain::remove(QString service, QString account,
+                                                    std::stop_token stop)
 {
-    const std::int32_t fromEarlier = co_await m_earlier->remove(service, account);
-    const std::int32_t fromPrimary = co_await m_primary->remove(service, account);
+    const std::int32_t fromEarlier = co_await m_earlier->remove(service, account, stop);
+    const std::int32_t fromPrimary = co_await m_primary->remove(service, account, stop);
     if (fromEarlier == KeychainStatus::success || fromPrimary == KeychainStatus::success)
         co_return KeychainStatus::success;
     co_return fromPrimary;

@@ -18,9 +18,12 @@ public:
     MigratingKeychain(std::shared_ptr<KeychainBackend> primary,
                       std::shared_ptr<KeychainBackend> earlier);
 
-    QCoro::Task<KeychainReadResult> read(QString service, QString account) override;
-    QCoro::Task<std::int32_t> write(QByteArray bytes, QString service, QString account) override;
-    QCoro::Task<std::int32_t> remove(QString service, QString account) override;
+    QCoro::Task<KeychainReadResult> read(QString service, QString account,
+                                         std::stop_token stop) override;
+    QCoro::Task<std::int32_t> write(QByteArray bytes, QString service, QString account,
+                                    std::stop_token stop) override;
+    QCoro::Task<std::int32_t> remove(QString service, QString account,
+                                     std::stop_token stop) override;
 
     const std::shared_ptr<KeychainBackend> &primary() const { return m_primary; }
     const std::shared_ptr<KeychainBackend> &earlier() const { return m_earlier; }

@@ -89,17 +89,18 @@ std::optional<QByteArray> SealedFileKeychain::open(QByteArrayView file, QStringV
     }
 }
 
-QCoro::Task<KeychainReadResult> SealedFileKeychain::read(QString, QString account)
+QCoro::Task<KeychainReadResult> SealedFileKeychain::read(QString, QString account, std::stop_token)
 {
     co_return readItem(account);
 }
 
-QCoro::Task<std::int32_t> SealedFileKeychain::write(QByteArray bytes, QString, QString account)
+QCoro::Task<std::int32_t> SealedFileKeychain::write(QByteArray bytes, QString, QString account,
+                                                    std::stop_token)
 {
     co_return writeItem(bytes, account);
 }
 
-QCoro::Task<std::int32_t> SealedFileKeychain::remove(QString, QString account)
+QCoro::Task<std::int32_t> SealedFileKeychain::remove(QString, QString account, std::stop_token)
 {
     co_return removeItem(account);
 }

@@ -47,9 +47,12 @@ public:
     static std::optional<QByteArray> open(QByteArrayView file, QStringView account,
                                           const SealKey &key);
 
-    QCoro::Task<KeychainReadResult> read(QString service, QString account) override;
-    QCoro::Task<std::int32_t> write(QByteArray bytes, QString service, QString account) override;
-    QCoro::Task<std::int32_t> remove(QString service, QString account) override;
+    QCoro::Task<KeychainReadResult> read(QString service, QString account,
+                                         std::stop_token stop) override;
+    QCoro::Task<std::int32_t> write(QByteArray bytes, QString service, QString account,
+                                    std::stop_token stop) override;
+    QCoro::Task<std::int32_t> remove(QString service, QString account,
+                                     std::stop_token stop) override;
 
     const QString &directory() const { return m_directory; }
 

@@ -11,9 +11,12 @@ namespace velmorix {
 class SystemKeychain final : public KeychainBackend
 {
 public:
-    QCoro::Task<KeychainReadResult> read(QString service, QString account) override;
-    QCoro::Task<std::int32_t> write(QByteArray bytes, QString service, QString account) override;
-    QCoro::Task<std::int32_t> remove(QString service, QString account) override;
+    QCoro::Task<KeychainReadResult> read(QString service, QString account,
+                                         std::stop_token stop) override;
+    QCoro::Task<std::int32_t> write(QByteArray bytes, QString service, QString account,
+                                    std::stop_token stop) override;
+    QCoro::Task<std::int32_t> remove(QString service, QString account,
+                                     std::stop_token stop) override;
 };
 
 } // namespace velmorix

@@ -50,7 +50,7 @@ struct Keychain
         if (!combined)
             return std::nullopt;
         KeychainVaultRegistry fresh([backend = memory](const QString &) { return backend; });
-        return runToEnd(KeychainStore(fresh, kService).read(kAccount));
+        return runToEnd(KeychainStore(fresh, kService).read(kAccount, {}));
     }
 };
 
@@ -144,7 +144,7 @@ TEST(DeviceKeyTest, StoredBytesThatAreNoKeyFailAndStayStored)
     };
     for (const QByteArray &bytes : cases) {
         Keychain keychain;
-        runToEnd(keychain.store.write(bytes, kAccount));
+        runToEnd(keychain.store.write(bytes, kAccount, {}));
         try {
             runToEnd(DeviceKey::loadOrCreate(keychain.store, kAccount));
             ADD_FAILURE() << "loaded " << bytes.toHex().constData();

@@ -40,7 +40,10 @@ protected:
     KeychainStore keychain{vaults, kService};
     KeychainSessionStore sessions{keychain, *ServerAddress::parse(u"chat.example.ru")};
 
-    std::optional<QByteArray> storedEntry() { return runToEnd(keychain.read(sessions.account())); }
+    std::optional<QByteArray> storedEntry()
+    {
+        return runToEnd(keychain.read(sessions.account(), {}));
+    }
 };
 
 TEST_F(KeychainSessionStoreTest, WritesTheGoldenForm)
@@ -83,7 +86,7 @@ TEST_F(KeychainSessionStoreTest, StoredBytesThatDoNotDecodeLoadAsNothingAndStay)
         "not json",
     };
     for (const QByteArray &bytes : undecodable) {
-        runToEnd(keychain.write(bytes, sessions.account()));
+        runToEnd(keychain.write(bytes, sessions.account(), {}));
         EXPECT_EQ(runToEnd(sessions.load()), std::nullopt) << bytes.constData();
         EXPECT_EQ(storedEntry(), bytes);
     }
@@ -94,7 +97,7 @@ TEST_F(KeychainSessionStoreTest, ANullDeviceIdentifierReadsAsAbsent)
     runToEnd(keychain.write(R"({"accessToken":"a","accessTokenExpiresAt":1,)"
                             R"("accessTokenIssuedAt":0,"refreshToken":"r","sessionID":"s",)"
                             R"("deviceID":null})",
-                            sessions.account()));
+                            sessions.account(), {}));
     const auto loaded = runToEnd(sessions.load());
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->deviceID, std::nullopt);

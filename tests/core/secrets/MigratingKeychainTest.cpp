@@ -27,7 +27,7 @@ protected:
     std::shared_ptr<MemoryKeychain> earlier = std::make_shared<MemoryKeychain>();
     MigratingKeychain pair{primary, earlier};
 
-    KeychainReadResult read() { return runToEnd(pair.read(kService, kAccount)); }
+    KeychainReadResult read() { return runToEnd(pair.read(kService, kAccount, {})); }
 };
 
 TEST_F(MigratingKeychainTest, AnItemInThePrimaryNeverTouchesTheEarlierStore)
@@ -59,7 +59,7 @@ TEST_F(MigratingKeychainTest, ARefusedEarlierItemReadsAsMissingAndIsNeverRemoved
         earlier->items[{kService, kAccount}] = "old";
         earlier->readFailures[kAccount] = refusal;
         EXPECT_EQ(read(), (KeychainReadResult{KeychainStatus::itemNotFound, std::nullopt}));
-        EXPECT_EQ(runToEnd(pair.write("new", kService, kAccount)), KeychainStatus::success);
+        EXPECT_EQ(runToEnd(pair.write("new", kService, kAccount, {})), KeychainStatus::success);
         EXPECT_EQ(earlier->item(kService, kAccount), "old");
         primary->items.clear();
     }
@@ -73,8 +73,8 @@ TEST_F(MigratingKeychainTest, AVaultOverARefusingEarlierStoreKeepsItsEntries)
     KeychainVaultRegistry vaults([backend](const QString &) { return backend; });
     const KeychainStore store(vaults, kService);
 
-    EXPECT_EQ(runToEnd(store.read(u"device-key"_s)), std::nullopt);
-    runToEnd(store.write("s", u"session@x"_s));
+    EXPECT_EQ(runToEnd(store.read(u"device-key"_s, {})), std::nullopt);
+    runToEnd(store.write("s", u"session@x"_s, {}));
     EXPECT_EQ(earlier->item(kService, kAccount), R"({"device-key":"aw=="})");
 }
 
@@ -87,21 +87,21 @@ TEST_F(MigratingKeychainTest, OtherEarlierFailuresPassThrough)
 TEST_F(MigratingKeychainTest, AWriteClearsTheEarlierCopy)
 {
     earlier->items[{kService, kAccount}] = "old";
-    EXPECT_EQ(runToEnd(pair.write("new", kService, kAccount)), KeychainStatus::success);
+    EXPECT_EQ(runToEnd(pair.write("new", kService, kAccount, {})), KeychainStatus::success);
     EXPECT_EQ(earlier->item(kService, kAccount), std::nullopt);
     EXPECT_EQ(primary->item(kService, kAccount), "new");
 
     primary->writeFailures[kAccount] = KeychainStatus::authFailed;
     earlier->items[{kService, kAccount}] = "old";
-    EXPECT_EQ(runToEnd(pair.write("newer", kService, kAccount)), KeychainStatus::authFailed);
+    EXPECT_EQ(runToEnd(pair.write("newer", kService, kAccount, {})), KeychainStatus::authFailed);
     EXPECT_EQ(earlier->item(kService, kAccount), "old");
 }
 
 TEST_F(MigratingKeychainTest, DeletingFromNeitherGivesThePrimarysStatus)
 {
-    EXPECT_EQ(runToEnd(pair.remove(kService, kAccount)), KeychainStatus::itemNotFound);
+    EXPECT_EQ(runToEnd(pair.remove(kService, kAccount, {})), KeychainStatus::itemNotFound);
     earlier->items[{kService, kAccount}] = "old";
-    EXPECT_EQ(runToEnd(pair.remove(kService, kAccount)), KeychainStatus::success);
+    EXPECT_EQ(runToEnd(pair.remove(kService, kAccount, {})), KeychainStatus::success);
     EXPECT_EQ(earlier->calls.last(), u"remove secrets"_s);
     EXPECT_EQ(primary->calls.last(), u"remove secrets"_s);
 }

@@ -52,11 +52,11 @@ protected:
 
     KeychainReadResult read(const QString &account)
     {
-        return runToEnd(sealed->read(kService, account));
+        return runToEnd(sealed->read(kService, account, {}));
     }
     std::int32_t write(const QByteArray &bytes, const QString &account)
     {
-        return runToEnd(sealed->write(bytes, kService, account));
+        return runToEnd(sealed->write(bytes, kService, account, {}));
     }
     QString itemPath(const QString &account) const
     {
@@ -194,9 +194,9 @@ TEST_F(SealedFileKeychainTest, AFaultThatMayPassIsReportedAndDestroysNothing)
 
 TEST_F(SealedFileKeychainTest, DeletesReportMissingItems)
 {
-    EXPECT_EQ(runToEnd(sealed->remove(kService, u"a"_s)), KeychainStatus::itemNotFound);
+    EXPECT_EQ(runToEnd(sealed->remove(kService, u"a"_s, {})), KeychainStatus::itemNotFound);
     ASSERT_EQ(write("x", u"a"_s), KeychainStatus::success);
-    EXPECT_EQ(runToEnd(sealed->remove(kService, u"a"_s)), KeychainStatus::success);
+    EXPECT_EQ(runToEnd(sealed->remove(kService, u"a"_s, {})), KeychainStatus::success);
     EXPECT_EQ(read(u"a"_s).status, KeychainStatus::itemNotFound);
 }
 
@@ -226,12 +226,12 @@ TEST_F(SealedFileKeychainTest, ServesAVault)
 {
     KeychainVaultRegistry vaults([this](const QString &) { return sealed; });
     const KeychainStore store(vaults, kService);
-    runToEnd(store.write("k", u"device-key"_s));
+    runToEnd(store.write("k", u"device-key"_s, {}));
     EXPECT_TRUE(QFile::exists(itemPath(u"secrets"_s)));
 
     KeychainVaultRegistry later(
         [this](const QString &) { return SealedFileKeychain::create(directory, keys); });
-    EXPECT_EQ(runToEnd(KeychainStore(later, kService).read(u"device-key"_s)), "k");
+    EXPECT_EQ(runToEnd(KeychainStore(later, kService).read(u"device-key"_s, {})), "k");
 }
 
 TEST(SealedFileKeychainChoiceTest, NoKeyStoreMeansNoSealedFiles)

@@ -32,11 +32,11 @@ protected:
 
     KeychainReadResult read(const QString &account)
     {
-        return runToEnd(keychain->read(service, account));
+        return runToEnd(keychain->read(service, account, {}));
     }
     std::int32_t write(const QByteArray &bytes, const QString &account)
     {
-        return runToEnd(keychain->write(bytes, service, account));
+        return runToEnd(keychain->write(bytes, service, account, {}));
     }
 };
 
@@ -51,7 +51,7 @@ TEST_F(SystemKeychainTest, WritesReadsReplacesAndDeletesItems)
     ASSERT_EQ(write("second", u"secrets"_s), KeychainStatus::success);
     EXPECT_EQ(read(u"secrets"_s), (KeychainReadResult{KeychainStatus::success, "second"}));
 
-    EXPECT_EQ(runToEnd(keychain->remove(service, u"secrets"_s)), KeychainStatus::success);
+    EXPECT_EQ(runToEnd(keychain->remove(service, u"secrets"_s, {})), KeychainStatus::success);
     EXPECT_EQ(read(u"secrets"_s).status, KeychainStatus::itemNotFound);
 }
 
@@ -60,20 +60,20 @@ TEST_F(SystemKeychainTest, ServesTheVaultAcrossProcesses)
     {
         KeychainVaultRegistry vaults([this](const QString &) { return keychain; });
         const KeychainStore store(vaults, service);
-        runToEnd(store.write("key", u"device-key"_s));
-        runToEnd(store.write("session", u"session@https://chat.example.ru"_s));
+        runToEnd(store.write("key", u"device-key"_s, {}));
+        runToEnd(store.write("session", u"session@https://chat.example.ru"_s, {}));
     }
     KeychainVaultRegistry later([](const QString &) { return std::make_shared<SystemKeychain>(); });
     const KeychainStore store(later, service);
-    EXPECT_EQ(runToEnd(store.read(u"device-key"_s)), "key");
-    EXPECT_EQ(runToEnd(store.read(u"session@https://chat.example.ru"_s)), "session");
+    EXPECT_EQ(runToEnd(store.read(u"device-key"_s, {})), "key");
+    EXPECT_EQ(runToEnd(store.read(u"session@https://chat.example.ru"_s, {})), "session");
 }
 
 // Run in a session of its own: the login keyring stays locked afterwards.
 TEST_F(SystemKeychainTest, LockedItemIsNeverTakenForAbsent)
 {
     KeychainVaultRegistry vaults([this](const QString &) { return keychain; });
-    runToEnd(KeychainStore(vaults, service).write("key", u"device-key"_s));
+    runToEnd(KeychainStore(vaults, service).write("key", u"device-key"_s, {}));
 
     QDBusMessage lock =
         QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_s, u"/org/freedesktop/secrets"_s,
@@ -87,7 +87,7 @@ TEST_F(SystemKeychainTest, LockedItemIsNeverTakenForAbsent)
     KeychainVaultRegistry later([this](const QString &) { return keychain; });
     const KeychainStore store(later, service);
     try {
-        runToEnd(store.write("session", u"session@x"_s));
+        runToEnd(store.write("session", u"session@x"_s, {}));
         ADD_FAILURE() << "a write went ahead without the stored entries";
     } catch (const KeychainStore::Failure &failure) {
         EXPECT_EQ(failure.status, KeychainStatus::authFailed);
