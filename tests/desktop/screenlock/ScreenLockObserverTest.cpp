@@ -135,6 +135,19 @@ TEST_F(ScreenLockObserverTest, OnlyLogindItselfCanAnnounceAChange)
     EXPECT_TRUE(observer->isScreenLocked());
 }
 
+TEST_F(ScreenLockObserverTest, ADroppedValueIsReadAgainFromLogind)
+{
+    startLogind(false);
+    observe();
+    // logind only says the value changed; the observer asks for it.
+    lockedHint = true;
+    logind->emitSignal(kSessionPath, kPropertiesInterface, u"PropertiesChanged"_s,
+                       {kSessionInterface, QVariantMap{}, QStringList{u"LockedHint"_s}});
+    ASSERT_TRUE(runEventsUntil([this] { return reports.size() >= 1; }));
+    EXPECT_EQ(reports, (std::vector<bool>{true}));
+    EXPECT_TRUE(observer->isScreenLocked());
+}
+
 TEST_F(ScreenLockObserverTest, WithoutLogindTheScreenSaverIsFollowed)
 {
     std::atomic<bool> active = true;
