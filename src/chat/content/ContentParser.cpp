@@ -255,6 +255,22 @@ qsizetype ContentParser::find(QByteArrayView needle, qsizetype from) const
     return hit ? static_cast<const char *>(hit) - m_bytes.constData() : -1;
 }
 
+qsizetype ContentParser::findLast(QByteArrayView needle) const
+{
+    // memrchr to the candidates: the searches that find nothing run over the whole text.
+    const char *data = m_bytes.constData();
+    for (std::size_t length = std::size_t(m_bytes.size()); !needle.isEmpty();) {
+        const void *hit = memrchr(data, needle.front(), length);
+        if (!hit)
+            break;
+        const auto at = static_cast<const char *>(hit) - data;
+        if (QByteArrayView(m_bytes).sliced(at).startsWith(needle))
+            return at;
+        length = std::size_t(at);
+    }
+    return -1;
+}
+
 ContentParser::Range ContentParser::trimmed(Range range) const
 {
     while (range.start < range.end && isSpace(m_bytes[range.start]))
@@ -499,7 +515,7 @@ void ContentParser::extractReasoning()
         m_report.leftOpen = true;
         if (m_isStreaming) {
             qsizetype contentEnd = m_bytes.size();
-            const qsizetype lastOpen = m_bytes.lastIndexOf('<');
+            const qsizetype lastOpen = findLast("<");
             if (lastOpen >= tag->range.end &&
                 thinkingClose.startsWith(QByteArrayView(m_bytes).sliced(lastOpen)))
                 contentEnd = lastOpen;
@@ -695,8 +711,12 @@ ContentParser::parseFileLink(qsizetype m, Range &scan) const
         qsizetype nameEnd = nameStart;
         if (nameStart >= scan.start && nameStart < scan.end)
             nameEnd = std::min(scan.end, limit);
-        while (nameEnd < limit && m_bytes[nameEnd] != ')' && m_bytes[nameEnd] != '\n')
-            ++nameEnd;
+        const auto first = [this, nameEnd, limit](char c) {
+            const void *hit =
+                memchr(m_bytes.constData() + nameEnd, c, std::size_t(limit - nameEnd));
+            return hit ? static_cast<const char *>(hit) - m_bytes.constData() : limit;
+        };
+        nameEnd = std::min(first(')'), first('\n'));
         scan = {nameStart, nameEnd};
         if (nameEnd == nameStart || nameEnd == limit || m_bytes[nameEnd] != ')')
             return std::nullopt;
@@ -807,7 +827,7 @@ void ContentParser::removeDownloadLabelLines()
 
 void ContentParser::trimStreamingTail()
 {
-    const qsizetype t = m_bytes.lastIndexOf('<');
+    const qsizetype t = findLast("<");
     if (t >= 0) {
         const QByteArrayView tail = QByteArrayView(m_bytes).sliced(t);
         const bool hasClose = tail.contains('>');
@@ -819,7 +839,7 @@ void ContentParser::trimStreamingTail()
             }
         }
     }
-    const qsizetype k = m_bytes.lastIndexOf(linkStart);
+    const qsizetype k = findLast(linkStart);
     if (k < 0)
         return;
     m_report.linkSeen = true;

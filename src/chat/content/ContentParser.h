@@ -109,6 +109,8 @@ private:
 
     qsizetype find(QByteArrayView needle, qsizetype from) const;
     bool contains(QByteArrayView needle) const { return find(needle, 0) >= 0; }
+    // The last occurrence in the whole buffer; -1 when none.
+    qsizetype findLast(QByteArrayView needle) const;
     Range trimmed(Range range) const;
     QString decode(Range range) const;
     // Text that is shown: a byte order mark in it is kept wherever it stands, so that a text

@@ -197,7 +197,7 @@ void ContentParser::stripStrayDataTags()
         removeRanges(ranges);
     }
     // A closing tag cut off at the end.
-    if (const qsizetype t = m_bytes.lastIndexOf("</"); t >= 0) {
+    if (const qsizetype t = findLast("</"); t >= 0) {
         const QByteArrayView tail = QByteArrayView(m_bytes).sliced(t);
         if (std::any_of(dataTags.begin(), dataTags.end(),
                         [tail](const DataTag &tag) { return closingName(tag).startsWith(tail); })) {
@@ -217,7 +217,7 @@ void ContentParser::stripStrayDataTags()
         removeRanges({{open->range.start, end.value_or(m_bytes.size())}});
     }
     // A tag cut off at the end.
-    if (const qsizetype t = m_bytes.lastIndexOf('<'); t >= 0) {
+    if (const qsizetype t = findLast("<"); t >= 0) {
         const QByteArrayView tail = QByteArrayView(m_bytes).sliced(t);
         if (std::any_of(dataTags.begin(), dataTags.end(), [tail](const DataTag &tag) {
                 return tag.open.startsWith(tail) || closingName(tag).startsWith(tail);
