@@ -789,6 +789,8 @@ void ContentParser::extractFileLinks()
         m_report.lateRemoval = true;
         removeRanges(ranges);
     }
+    // As the label-line pass looks for it: after the passes before and the links went.
+    m_report.labelWord = contains(labelWord);
     if (!ranges.empty() || m_context.fileLinkBefore)
         removeDownloadLabelLines();
 }

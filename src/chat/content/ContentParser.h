@@ -44,7 +44,7 @@ public:
         bool markupBefore = false;
         // A file link was taken out before.
         bool fileLinkBefore = false;
-        // "качать" occurred before.
+        // "качать" occurred before, in what the label-line pass reads.
         bool labelWordBefore = false;
         // Leading whitespace is trimmed only at the start of the whole text.
         bool trimsLeading = true;
@@ -67,6 +67,8 @@ public:
         bool leftOpen = false;
         bool markup = false;
         bool fileLinkTaken = false;
+        // "качать" occurs in what the label-line pass reads (the text without the constructs
+        // and file links taken out before it).
         bool labelWord = false;
         // The pass that removes lines holding only a download label ran.
         bool labelLinesSought = false;

@@ -176,6 +176,8 @@ TEST(ContentStreamTest, IncrementalResultEqualsWholeParse)
     replies.push_back("\xEF\xBB\xBF\xC2\x00 x!\xC3\x90\xC2\xB9 [c](/api/v1/files/ab/content) и");
     replies.push_back("<activity-data>\nQUJDREVGR0hJSktMTU5PUA==\n\nпосле <activity-data  id=\"2\" "
                       "хвост тега. Конец");
+    // The label word counts only where the label-line pass reads it, not in a tag taken out.
+    replies.push_back("<attachmentкачать>СКАЧАТЬ\n>[](");
     for (const QByteArray &reply : replies) {
         for (int round = 0; round < 40; ++round) {
             ContentStream stream;
