@@ -141,8 +141,9 @@ std::optional<MarkdownBlock::Heading> heading(const Line &line)
 {
     if (line.lead > 3)
         return {};
+    // A run of seven is no heading: the run is read no further, however long it is.
     qsizetype end = line.lead;
-    while (line.at(end) == u'#')
+    while (end - line.lead < 7 && line.at(end) == u'#')
         ++end;
     const int level = int(end - line.lead);
     if (level < 1 || level > 6 || (end < line.text.size() && line.text[end] != u' '))

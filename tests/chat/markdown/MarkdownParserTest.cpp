@@ -282,6 +282,22 @@ TEST(MarkdownParserTest, EdgeCases)
         EXPECT_EQ(describe(parse(c.input)), c.expected) << "input: " << c.input;
 }
 
+// A heading's run of "#" is one to six long: at six the line is a heading, from seven on, however
+// long the run, it is paragraph text.
+TEST(MarkdownParserTest, HeadingRunsAtAndPastTheirLongestLength)
+{
+    for (const std::size_t run :
+         {std::size_t(1), std::size_t(6), std::size_t(7), std::size_t(100'000)}) {
+        const std::string line = std::string(run, '#') + " x";
+        const std::string expected =
+            run <= 6 ? "h" + std::to_string(run) + " 'x'" : "p '" + line + "'";
+        EXPECT_EQ(describe(parse(line)), expected) << "run of " << run;
+        EXPECT_EQ(describe(parse("para\n" + line)),
+                  run <= 6 ? "p 'para', " + expected : "p 'para\\n" + line + "'")
+            << "run of " << run << " after a paragraph";
+    }
+}
+
 TEST(MarkdownParserTest, CarriageReturnLineFeedGivesTheSameBlocksAsLineFeed)
 {
     for (const Case &c : cases()) {
