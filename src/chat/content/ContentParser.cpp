@@ -475,7 +475,7 @@ void ContentParser::stripWorkflowBlocks()
             break;
         const qsizetype close = find(workflowClose, open + workflowOpen.size());
         if (close < 0) {
-            m_report.leftOpen = true;
+            m_report.workflowOpen = true;
             break;
         }
         qsizetype end = close + workflowClose.size();
@@ -500,7 +500,7 @@ void ContentParser::extractReasoning()
         if (!tag)
             break;
         if (!tag->isComplete) {
-            m_report.leftOpen = true;
+            m_report.reasoningTagOpen = true;
             break;
         }
         if (lookForClose) {
@@ -519,7 +519,7 @@ void ContentParser::extractReasoning()
             if (lastOpen >= tag->range.end &&
                 thinkingClose.startsWith(QByteArrayView(m_bytes).sliced(lastOpen)))
                 contentEnd = lastOpen;
-            if (m_offsetsKept && lastOpen < tag->range.end)
+            if (m_offsetsKept)
                 m_report.openStepFrom = tag->range.end;
             addReasoningStep(tag->attributes, {tag->range.end, contentEnd}, false);
             ranges.push_back({tag->range.start, m_bytes.size()});
@@ -612,7 +612,7 @@ void ContentParser::extractAttachments()
         if (position < m_bytes.size() && isSpace(m_bytes[position])) {
             const qsizetype g = find(selfClose, position);
             if (g < 0) {
-                m_report.leftOpen = true;
+                m_report.attachmentTagOpen = true;
                 break;
             }
             addAttachment({position, g});
@@ -631,6 +631,7 @@ void ContentParser::extractAttachments()
         const qsizetype g = nameEnd < m_bytes.size() ? m_bytes.indexOf('>', nameEnd) : -1;
         if (g < 0) {
             m_report.leftOpen = true;
+            m_report.cutByAttachment = true;
             ranges.push_back({s, m_bytes.size()});
             break;
         }

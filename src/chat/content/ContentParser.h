@@ -65,6 +65,19 @@ public:
     {
         // A construct was still open at the end: more text could change what was taken.
         bool leftOpen = false;
+        // Open too, but only a ">" can change what they did to the text after them:
+        // - the reasoning pass stopped at an opening tag without its ">";
+        bool reasoningTagOpen = false;
+        // - a workflow block has no closing tag;
+        bool workflowOpen = false;
+        // - the first attachment pass stopped at a tag with no "/>" after it.
+        bool attachmentTagOpen = false;
+        // Everything from an attachment or data-block tag without its end to the end of the text
+        // was cut, and more text cannot end that tag without a ">". The passes before the cut
+        // still read the text after it: media fences, and, for a data-block tag, file links and
+        // the label word.
+        bool cutByAttachment = false;
+        bool cutByDataTag = false;
         bool markup = false;
         bool fileLinkTaken = false;
         // "качать" occurs in what the label-line pass reads (the text without the constructs
@@ -82,8 +95,8 @@ public:
         bool pauseTouched = false;
         // How the text ends when one open construct hides everything up to its end, so that
         // more text of a kind that cannot close it changes nothing else:
-        // - an open reasoning step whose content, from this offset of the given text, holds no
-        //   "<"; -1 otherwise (only more content for that step changes the result);
+        // - an open reasoning step whose content starts at this offset of the given text; -1
+        //   otherwise (only more content for that step changes the result, unless it closes);
         qsizetype openStepFrom = -1;
         // - a data block with a complete opening tag, cut to the end;
         bool dataCutToEnd = false;
@@ -154,6 +167,8 @@ private:
     void stripStrayDataTags();
     std::optional<qsizetype> base64RunStart(qsizetype t) const;
     std::optional<qsizetype> base64Paragraph(qsizetype n) const;
+    // Whether more text may still make a base64 paragraph start at n.
+    bool mayBecomeBase64Paragraph(qsizetype n) const;
 
     QByteArray m_bytes;
     bool m_isStreaming = false;

@@ -174,6 +174,18 @@ std::optional<qsizetype> ContentParser::base64Paragraph(qsizetype n) const
     return e;
 }
 
+bool ContentParser::mayBecomeBase64Paragraph(qsizetype n) const
+{
+    // The first blank line after n decides, once there is one.
+    if (find("\n\n", n) >= 0 || find("\r\n\r\n", n) >= 0)
+        return false;
+    for (qsizetype i = n; i < m_bytes.size(); ++i) {
+        if (!isBase64(m_bytes[i]) && !isSpace(m_bytes[i]))
+            return false;
+    }
+    return true;
+}
+
 void ContentParser::stripStrayDataTags()
 {
     if (!contains("<"))
@@ -214,6 +226,11 @@ void ContentParser::stripStrayDataTags()
         const std::optional<qsizetype> end =
             open->isComplete ? base64Paragraph(open->range.end) : std::nullopt;
         m_report.dataCutToEnd = m_report.dataCutToEnd || (open->isComplete && !end);
+        // A name that ends the text may still run on into another word.
+        const bool nameEnds = open->attributes.start < m_bytes.size();
+        m_report.cutByDataTag =
+            m_report.cutByDataTag ||
+            (!end && nameEnds && (!open->isComplete || !mayBecomeBase64Paragraph(open->range.end)));
         removeRanges({{open->range.start, end.value_or(m_bytes.size())}});
     }
     // A tag cut off at the end.

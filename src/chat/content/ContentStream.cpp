@@ -61,24 +61,69 @@ bool hasLabelLine(QStringView text, bool midLine)
     return expression.match((midLine ? u"."_s : QString()) + text).hasMatch();
 }
 
-// Whether a link to a stored file may still be taken when a ")" comes: its name runs to the next
-// ")" on its line, whatever it holds.
-bool fileLinkNameOpen(QStringView text)
+bool isHexChar(QChar c)
 {
-    const qsizetype lineEnd = std::max(text.lastIndexOf(u')'), text.lastIndexOf(u'\n'));
-    return text.sliced(lineEnd + 1).contains(u"](/api/v1/files/");
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// Whether the processed text of a part may be followed by anything without changing: no
-// reasoning or attachment tag left without ">", no link target left open, and no "[" that a
-// later "](" could take as the start of its link text.
-bool endsSettled(QStringView text)
+// Where the name of the earliest link to a stored file starts that a ")" may still end, -1 when
+// none: a name runs to the next ")" on its line, whatever it holds, but for 1024 bytes at most
+// (each character of the text is one byte at least).
+qsizetype openFileLinkName(QStringView text)
+{
+    constexpr QStringView start = u"](/api/v1/files/";
+    constexpr QStringView content = u"/content/";
+    const qsizetype lineEnd = std::max(text.lastIndexOf(u')'), text.lastIndexOf(u'\n'));
+    qsizetype earliest = -1;
+    for (qsizetype k = text.lastIndexOf(start); k > lineEnd;
+         k = k > 0 ? text.lastIndexOf(start, k - 1) : -1) {
+        qsizetype n = k + start.size();
+        while (n < text.size() && (isHexChar(text[n]) || text[n] == u'-'))
+            ++n;
+        const QStringView rest = text.sliced(n);
+        if (!content.startsWith(rest) && !rest.startsWith(content))
+            continue;
+        const qsizetype name = std::min(n + content.size(), text.size());
+        // An earlier link's name started earlier still.
+        if (text.size() - name > 1024)
+            break;
+        earliest = name;
+    }
+    return earliest;
+}
+
+bool fileLinkNameOpen(QStringView text)
+{
+    return openFileLinkName(text) >= 0;
+}
+
+// How long a part must be to be passed provisionally.
+constexpr qsizetype provisionalPart = 256;
+
+constexpr unsigned bracketReach = 1;
+constexpr unsigned nameReach = 2;
+constexpr unsigned unsettled = 32;
+
+// What the processed text of a part leaves open at its end.
+struct PartEnd
+{
+    // Unsettled when a reasoning or attachment tag has no ">" or a link target is open;
+    // otherwise the Reach bits of a "[" that a later "](" could take as the start of its link
+    // text and of stored files' names that a later ")" could end (0: it may be followed by
+    // anything without changing).
+    unsigned reach = 0;
+    // Where in the text that "[" stands and the earliest of those names starts.
+    qsizetype bracketAt = -1;
+    qsizetype nameAt = -1;
+};
+
+PartEnd openAtEnd(QStringView text)
 {
     if (const qsizetype t = text.lastIndexOf(u'<'); t >= 0) {
         const QStringView tail = text.sliced(t);
         if ((tail.startsWith(u"<thinking") || tail.startsWith(u"<attachment")) &&
             !tail.contains(u'>'))
-            return false;
+            return {unsettled};
     }
     if (const qsizetype k = text.lastIndexOf(u"]("); k >= 0) {
         const QStringView target = text.sliced(k + 2);
@@ -86,16 +131,23 @@ bool endsSettled(QStringView text)
             return c == u')' || (c.unicode() < 128 && isSpace(char(c.unicode())));
         });
         if (!closed)
-            return false;
+            return {unsettled};
     }
+    PartEnd open;
     for (qsizetype i = text.size() - 1, scanned = 0; i >= 0 && scanned <= 1024; --i, ++scanned) {
         const QChar c = text[i];
-        if (c == u'[')
-            return false;
+        if (c == u'[') {
+            open.reach |= bracketReach;
+            open.bracketAt = i;
+            break;
+        }
         if (c == u']' || c == u'\n' || c == u'\r')
             break;
     }
-    return !fileLinkNameOpen(text);
+    open.nameAt = openFileLinkName(text);
+    if (open.nameAt >= 0)
+        open.reach |= nameReach;
+    return open;
 }
 
 bool isBase64(char b)
@@ -176,14 +228,16 @@ bool ContentStream::extendOpenEnd(QByteArrayView delta)
     if (m_openEnd & OpenTag)
         return std::all_of(delta.begin(), delta.end(), tagByte);
     if (m_openEnd & OpenFileLink) {
-        if (!std::all_of(delta.begin(), delta.end(), linkByte))
+        if (!std::all_of(delta.begin(), delta.end(), [this](char b) { return targetByte(b); }))
             return false;
         // The target must stay one of a stored file.
         const QByteArrayView target = QByteArrayView(m_raw).sliced(m_linkTarget);
         return filesPath.startsWith(target) || target.startsWith(filesPath);
     }
     if (m_openEnd & OpenStep)
-        return !delta.contains('<') && extendOpenStep();
+        return !closesStep(m_raw.size() - delta.size()) && extendOpenStep();
+    if ((m_openEnd & OpenCut) && !cutStays(delta))
+        return false;
     if ((m_openEnd & OpenData) && !std::all_of(delta.begin(), delta.end(), isBase64))
         return false;
     if ((m_openEnd & OpenMedia) && std::any_of(delta.begin(), delta.end(), [](char b) {
@@ -193,23 +247,73 @@ bool ContentStream::extendOpenEnd(QByteArrayView delta)
     return true;
 }
 
+// Whether the bytes from `from` on complete a closing reasoning tag, or a closing workflow tag
+// (a workflow block goes before the step is sought): nothing else ends an open step. When a
+// workflow block in the step has closed, a closing reasoning tag may also join up across it.
+bool ContentStream::closesStep(qsizetype from) const
+{
+    const QByteArrayView raw(m_raw);
+    for (qsizetype i = raw.indexOf('>', from); i >= 0; i = raw.indexOf('>', i + 1)) {
+        const QByteArrayView before = raw.first(i + 1);
+        if (before.endsWith("</thinking>") || before.endsWith("</n8n-workflow-data>"))
+            return true;
+        // What is left of the tag after the block ends in "g>", or is the ">" alone, right
+        // after the block and the blanks that go with it.
+        const char previous = raw[i - 1];
+        if (m_stepWorkflowClosed && (previous == 'g' || previous == '>' || isSpace(previous)))
+            return true;
+    }
+    return false;
+}
+
+// Whether `delta` leaves a cut to the end as it was: none of its bytes can end the tag that cut,
+// nor make a construct that the passes before the cut still read.
+bool ContentStream::cutStays(QByteArrayView delta)
+{
+    for (const char b : delta) {
+        if (b == '>' || (m_cutSeesLinks && (b == ']' || b == ')')) ||
+            (m_cutSeesLabelWord && uchar(b) >= 0x80))
+            return false;
+    }
+    // Backticks may close a media fence after the checkpoint; a fence may open at any byte.
+    if (m_cutFence)
+        return !delta.contains('`');
+    const qsizetype from = m_raw.size() - delta.size();
+    const QByteArrayView around = QByteArrayView(m_raw).sliced(std::max(m_settled, from - 7));
+    return !around.contains("```image") && !around.contains("```video");
+}
+
 void ContentStream::noteOpenEnd(const MessageContent &part, const ContentParser::Report &report)
 {
     m_openEnd = 0;
     if (report.openStepFrom >= 0) {
         const qsizetype from = m_settled + report.openStepFrom - m_carry.size();
-        if (completeUtf8End(m_raw, from, m_raw.size()) < 0)
-            return;
-        m_content.reasoning.back().text.clear();
+        QString &text = m_content.reasoning.back().text;
+        QString parsed = std::move(text);
+        text.clear();
+        m_stepFrom = from;
+        m_stepWorkflowClosed =
+            QByteArrayView(m_raw).sliced(m_settled).contains("</n8n-workflow-data>");
         m_stepDecoded = from;
         m_stepSpace.clear();
         m_stepTail = 0;
-        extendOpenStep();
+        if (!extendOpenStep()) {
+            text = std::move(parsed);
+            return;
+        }
         m_openEnd = OpenStep;
         return;
     }
     if (!part.reasoning.empty() && !part.reasoning.back().isComplete)
         return;
+    if (report.cutByAttachment || report.cutByDataTag) {
+        m_openEnd = OpenCut;
+        m_cutSeesLinks = report.cutByDataTag;
+        m_cutSeesLabelWord = report.cutByDataTag && labelWordMatters(report);
+        const QByteArrayView rest = QByteArrayView(m_raw).sliced(m_settled);
+        m_cutFence = rest.contains("```image") || rest.contains("```video");
+        return;
+    }
     if (report.dataCutToEnd) {
         // A link target may run on into the block.
         if (report.linkSeen)
@@ -218,10 +322,25 @@ void ContentStream::noteOpenEnd(const MessageContent &part, const ContentParser:
     }
     if (report.mediaCutToEnd)
         m_openEnd |= OpenMedia;
+    // The label word decides whether lines that hold only a label go; it may be spelt in a
+    // target that is still hidden.
+    m_targetSeesLabelWord = labelWordMatters(report);
     if (m_openEnd == 0)
         m_openEnd = openTagOrLink(part);
     if (m_openEnd == OpenFileLink)
         m_linkTarget = m_raw.lastIndexOf("](") + 2;
+}
+
+// Whether the label word, spelt by more text, would make the label-line pass run: it looks for
+// the word after file links were taken out, and only then.
+bool ContentStream::labelWordMatters(const ContentParser::Report &report) const
+{
+    return (report.fileLinkTaken || m_context.fileLinkBefore) && !report.labelLinesSought;
+}
+
+bool ContentStream::targetByte(char b) const
+{
+    return linkByte(b) || (uchar(b) >= 0x80 && !m_targetSeesLabelWord);
 }
 
 // Whether the text ends in an opening tag or a stored file's link target that the parse hid, and
@@ -229,8 +348,11 @@ void ContentStream::noteOpenEnd(const MessageContent &part, const ContentParser:
 // else: no pass can then see them.
 unsigned ContentStream::openTagOrLink(const MessageContent &part) const
 {
+    // Only the text after the checkpoint is looked at: what is before it is settled.
     const QByteArrayView raw(m_raw);
-    const qsizetype t = raw.lastIndexOf('<');
+    const QByteArrayView tail = raw.sliced(m_settled);
+    const auto inRaw = [this](qsizetype inTail) { return inTail < 0 ? -1 : m_settled + inTail; };
+    const qsizetype t = inRaw(tail.lastIndexOf('<'));
     if (t >= m_settled && std::all_of(raw.begin() + t + 1, raw.end(),
                                       [](char b) { return tagByte(b) || uchar(b) >= 0x80; })) {
         const QByteArrayView tag = raw.sliced(t);
@@ -246,22 +368,35 @@ unsigned ContentStream::openTagOrLink(const MessageContent &part) const
             --end;
         return part.text.endsWith(QString::fromUtf8(tag.first(end))) ? 0U : unsigned(OpenTag);
     }
-    const qsizetype k = raw.lastIndexOf("](");
+    const qsizetype k = inRaw(tail.lastIndexOf("]("));
     if (k < m_settled || k < t)
         return 0;
     const QByteArrayView target = raw.sliced(k + 2);
-    if (!std::all_of(target.begin(), target.end(), linkByte) ||
+    if (!std::all_of(target.begin(), target.end(), [this](char b) { return targetByte(b); }) ||
         !(filesPath.startsWith(target) || target.startsWith(filesPath)) ||
-        part.text.endsWith(QLatin1StringView(raw.sliced(k))))
+        completeUtf8End(target, 0, target.size()) != target.size() ||
+        part.text.endsWith(QString::fromUtf8(raw.sliced(k))))
         return 0;
     return unsigned(OpenFileLink);
 }
 
 bool ContentStream::extendOpenStep()
 {
-    const qsizetype end = m_raw.size();
+    // A closing tag cut short at the end is no part of the step's text, unless more text shows
+    // it was none.
+    qsizetype end = m_raw.size();
+    for (qsizetype i = end - 1; i >= std::max(m_stepFrom, end - 11); --i) {
+        if (m_raw[i] == '<') {
+            if (QByteArrayView("</thinking>").startsWith(QByteArrayView(m_raw).sliced(i)))
+                end = i;
+            break;
+        }
+    }
+    if (end < m_stepDecoded)
+        return false;
     const qsizetype complete = completeUtf8End(m_raw, m_stepDecoded, end);
-    if (complete < 0)
+    // A character cut short before a held back tag is an invalid one.
+    if (complete < 0 || (complete < end && end < m_raw.size()))
         return false;
     QString &text = m_content.reasoning.back().text;
     text.chop(m_stepTail);
@@ -303,8 +438,8 @@ bool ContentStream::isSpecialAt(qsizetype i) const
     const char byte = m_raw[i];
     if (byte == '<' || byte == '[' || byte == ']' || byte == '`')
         return true;
-    // After a "]" of the tail it may open a link target.
-    if (byte == '(' && m_tailBracket)
+    // After a "]" of the tail it may open a link target; it may end a stored file's name.
+    if ((byte == '(' && m_tailBracket) || (byte == ')' && m_tailName))
         return true;
     // The second byte of "ч" and "Ч": a label line that an earlier file link makes removable.
     const auto b = uchar(byte);
@@ -366,12 +501,13 @@ bool ContentStream::mayBeLabelLine(qsizetype i) const
 bool ContentStream::readsAsPlain(const MessageContent &part,
                                  const ContentParser::Report &report) const
 {
-    if (report.leftOpen || !part.reasoning.empty() || !part.attachments.empty() ||
+    if (report.leftOpen || report.reasoningTagOpen || report.workflowOpen ||
+        report.attachmentTagOpen || !part.reasoning.empty() || !part.attachments.empty() ||
         report.filesTouched || report.mediaTouched || report.agentsTouched ||
         report.activitiesTouched || report.pauseTouched)
         return false;
     const QByteArrayView rest = QByteArrayView(m_raw).sliced(m_settled);
-    if (rest.contains('<') || mayOpenFence(rest) || fileLinkNameOpen(part.text))
+    if (rest.contains('<') || mayOpenFence(rest))
         return false;
     // A line that may still become a download label goes once it is whole.
     for (qsizetype i = m_settled; m_context.fileLinkBefore && i < m_raw.size(); ++i) {
@@ -422,16 +558,184 @@ void ContentStream::setText(QByteArrayView utf8)
 void ContentStream::appendUtf8(QByteArrayView delta)
 {
     m_raw.append(delta);
-    if (m_openEnd != 0 && extendOpenEnd(delta))
-        return;
-    m_openEnd = 0;
-    if (m_tailPlain && !specialIn(m_raw.size() - delta.size())) {
-        extendPlainTail(m_raw.size() - delta.size());
-        return;
+    const qsizetype from = m_raw.size() - delta.size();
+    if (const qsizetype pass = passReachedBack(from); pass >= 0) {
+        goBack(pass);
+    } else if (m_openEnd == 0 || !extendOpenEnd(delta)) {
+        m_openEnd = 0;
+        if (m_tailPlain && !specialIn(from)) {
+            extendPlainTail(from);
+        } else {
+            m_tailPlain = false;
+            m_tailDecoded = -1;
+            parseTail();
+        }
     }
+    letReachExpire();
+}
+
+// A checkpoint moves provisionally only once the part is long: what is open there mostly closes
+// soon, and going back costs a copy of the lists and a parse.
+bool ContentStream::passesSoon(unsigned reach, qsizetype end) const
+{
+    return newReach(reach) == 0 || end - m_settled >= provisionalPart;
+}
+
+unsigned ContentStream::newReach(unsigned reach) const
+{
+    // A tag that an earlier pass left open takes the stream back there anyway.
+    for (const Pass &pass : m_passes)
+        reach &= ~(pass.reach & (ReachTag | ReachWorkflow | ReachSelfClose));
+    return reach;
+}
+
+void ContentStream::passProvisionally(Passed passed, qsizetype end)
+{
+    passed.reach = newReach(passed.reach);
+    // Positions in the part's text become positions in the content's.
+    passed.bracketAt += passed.bracketAt >= 0 ? m_settledTextLength : 0;
+    passed.nameAt += passed.nameAt >= 0 ? m_settledTextLength : 0;
+    // A later "[" stands between an earlier one and any "](" to come.
+    if (passed.reach & ReachBracket) {
+        for (Pass &pass : m_passes)
+            pass.reach &= ~unsigned(ReachBracket);
+        std::erase_if(m_passes, [](const Pass &pass) { return pass.reach == 0; });
+    }
+    if (passed.reach == 0)
+        return;
+    m_passes.push_back(Pass{Checkpoint{m_settled, m_context, m_settledTextLength, m_carry,
+                                       m_before.reasoning.size(), m_before.attachments.size(),
+                                       m_before.files.size(), m_before.media, m_before.agents,
+                                       m_before.activities, m_before.pause},
+                            end, passed.reach, passed.bracketAt, passed.nameAt});
+}
+
+// Which of `reach` a byte at i finishes, given where the last "[", line feed and byte that may
+// start a construct (which the passes before the link pass could take out) stand before it and
+// where the construct's part ended: a "[" or a line feed after that, with nothing in between
+// that could go, keeps a "]" or ")" from reaching back.
+unsigned ContentStream::reachingAt(qsizetype i, unsigned reach, qsizetype partEnd,
+                                   const Marks &marks) const
+{
+    const char b = m_raw[i];
+    const bool plainSince = marks.construct < partEnd;
+    // The "[" must still be open: one of a link taken out is no longer there when the last
+    // link target is looked at.
+    if (b == ']' && (reach & ReachBracket) &&
+        !(plainSince && marks.bracket >= partEnd && marks.bracket > marks.closingBracket))
+        return ReachBracket;
+    if (b == ')' && (reach & ReachName) && !(plainSince && marks.lineFeed >= partEnd))
+        return ReachName;
+    if (b == '>' && (reach & ReachTag))
+        return ReachTag;
+    if (b != '>')
+        return 0;
+    const QByteArrayView before = QByteArrayView(m_raw).first(i);
+    if ((reach & ReachWorkflow) && before.endsWith("</n8n-workflow-data"))
+        return ReachWorkflow;
+    // "/>" may also close up when a closed reasoning, workflow or media block before the ">"
+    // goes, as the passes before the attachment pass take them out.
+    if (reach & ReachSelfClose) {
+        qsizetype end = i;
+        while (end > 0 && isSpace(m_raw[end - 1]))
+            --end;
+        if (before.endsWith('/') || before.endsWith("</thinking>") || before.endsWith("\n```") ||
+            before.first(end).endsWith("</n8n-workflow-data>"))
+            return ReachSelfClose;
+    }
+    return 0;
+}
+
+void ContentStream::Marks::note(QByteArrayView raw, qsizetype i)
+{
+    const char b = raw[i];
+    if (b == '[')
+        bracket = i;
+    else if (b == ']')
+        closingBracket = i;
+    else if (b == '\n')
+        lineFeed = i;
+    else if (b == '<' || (b == '`' && i >= 2 && raw[i - 1] == '`' && raw[i - 2] == '`'))
+        construct = i;
+}
+
+// Whether the text from `end` on, which has come already, finishes what a part up to `end`
+// leaves open.
+bool ContentStream::reachesBack(unsigned reach, qsizetype end) const
+{
+    Marks marks;
+    for (qsizetype i = end; reach != 0 && i < m_raw.size(); ++i) {
+        if (reachingAt(i, reach, end, marks) != 0)
+            return true;
+        marks.note(m_raw, i);
+    }
+    return false;
+}
+
+// The earliest provisional pass that the bytes from `from` on reach back across; -1 if none.
+qsizetype ContentStream::passReachedBack(qsizetype from)
+{
+    qsizetype earliest = -1;
+    for (qsizetype i = from; i < m_raw.size(); ++i) {
+        for (qsizetype j = 0; j < qsizetype(m_passes.size()) && (earliest < 0 || j < earliest);
+             ++j) {
+            const Pass &pass = m_passes[std::size_t(j)];
+            if (reachingAt(i, pass.reach, pass.at, m_marks) != 0)
+                earliest = j;
+        }
+        m_marks.note(m_raw, i);
+    }
+    return earliest;
+}
+
+void ContentStream::goBack(qsizetype pass)
+{
+    Checkpoint to = std::move(m_passes[std::size_t(pass)].to);
+    m_passes.erase(m_passes.begin() + pass, m_passes.end());
+    m_settled = to.settled;
+    m_context = to.context;
+    m_settledTextLength = to.settledTextLength;
+    m_carry = std::move(to.carry);
+    m_before.reasoning.resize(to.reasoning);
+    m_before.attachments.resize(to.attachments);
+    for (auto file = m_before.files.begin() + qsizetype(to.files); file != m_before.files.end();
+         ++file)
+        m_fileIDs.remove(file->fileID);
+    m_before.files.resize(to.files);
+    m_before.media = std::move(to.media);
+    m_mediaKeys.clear();
+    for (const MediaArtifact &entry : m_before.media) {
+        for (const QString &key : entry.identityKeys())
+            m_mediaKeys.insert(key);
+    }
+    m_before.agents = std::move(to.agents);
+    m_before.activities = std::move(to.activities);
+    m_before.pause = std::move(to.pause);
+    // The content's lists follow those before once the tail is parsed again (takeLists).
+    m_content.text.truncate(m_settledTextLength);
+    m_ahead = Ahead{true, true, true, true, true};
+    m_mediaReplaced = true;
+    m_openEnd = 0;
     m_tailPlain = false;
+    m_tailBracket = false;
+    m_tailName = false;
     m_tailDecoded = -1;
+    m_failedSettle = -1;
+    m_failedClosing = -1;
     parseTail();
+}
+
+void ContentStream::letReachExpire()
+{
+    // A link text holds at most 1023 bytes and a name 1024; a character is one byte at least.
+    const qsizetype size = m_content.text.size();
+    for (Pass &pass : m_passes) {
+        if ((pass.reach & ReachBracket) && size - pass.bracketAt > 1024)
+            pass.reach &= ~unsigned(ReachBracket);
+        if ((pass.reach & ReachName) && size - pass.nameAt > 1024)
+            pass.reach &= ~unsigned(ReachName);
+    }
+    std::erase_if(m_passes, [](const Pass &pass) { return pass.reach == 0; });
 }
 
 void ContentStream::extendPlainTail(qsizetype from)
@@ -462,8 +766,11 @@ void ContentStream::extendPlainTail(qsizetype from)
         const QStringView part = QStringView(text).sliced(m_settledTextLength);
         // A line holding only a download label may still go when a file link follows; an open
         // link text may still become a file link.
-        if (!hasLabelLine(part, !m_context.trimsLeading) &&
-            !(m_tailBracket && !endsSettled(part))) {
+        const PartEnd open = m_tailBracket ? openAtEnd(part) : PartEnd();
+        if (!hasLabelLine(part, !m_context.trimsLeading) && !(open.reach & Unsettled) &&
+            !reachesBack(open.reach, last + 1) && passesSoon(open.reach, last + 1)) {
+            if (open.reach != 0)
+                passProvisionally({open.reach, open.bracketAt, open.nameAt}, last + 1);
             const QByteArrayView bytes =
                 QByteArrayView(m_raw).sliced(m_settled, last + 1 - m_settled);
             m_context.labelWordBefore =
@@ -568,8 +875,8 @@ void ContentStream::parseTail()
         return;
     }
     // Visible text ending in a settling byte, or a construct closed after it, settles.
-    if (settles(m_raw.size(), part, parser.report())) {
-        settle(m_raw.size(), part, parser.report());
+    if (const std::optional<Passed> passed = settles(m_raw.size(), part, parser.report())) {
+        settle(m_raw.size(), part, parser.report(), *passed);
         return;
     }
     // Settle after the last construct closed in the part, or at an earlier settling byte, then
@@ -588,10 +895,12 @@ void ContentStream::parseTail()
         m_failedSettle = last + 1;
         m_tailPlain = readsAsPlain(part, parser.report());
         m_tailBracket = m_tailPlain;
+        m_tailName = m_tailPlain && fileLinkNameOpen(part.text);
         return;
     }
-    m_tailPlain = !specialIn(m_settled);
     m_tailBracket = false;
+    m_tailName = false;
+    m_tailPlain = !specialIn(m_settled);
     if (m_tailPlain)
         extendPlainTail(m_settled);
     else
@@ -613,10 +922,18 @@ qsizetype ContentStream::lastClosingEnd() const
 // Whether the part up to `end`, parsed without anything left open, may be followed by any text
 // without changing: its last byte is a settling byte that shows, or only whitespace and
 // constructs that the first passes take out whole follow its last visible character, which is a
-// settling byte (or there is none). Nothing later can then reach back over that character.
-bool ContentStream::settles(qsizetype end, const MessageContent &part,
-                            const ContentParser::Report &report) const
+// settling byte (or there is none). Nothing later can then reach back over that character, but
+// for the constructs in the Reach bits of the result, which only one kind of byte can finish.
+std::optional<ContentStream::Passed>
+ContentStream::settles(qsizetype end, const MessageContent &part,
+                       const ContentParser::Report &report) const
 {
+    static_assert(ReachBracket == bracketReach && ReachName == nameReach && Unsettled == unsettled);
+    if (report.leftOpen)
+        return std::nullopt;
+    const unsigned tags = (report.reasoningTagOpen ? unsigned(ReachTag) : 0U) |
+                          (report.workflowOpen ? unsigned(ReachWorkflow) : 0U) |
+                          (report.attachmentTagOpen ? unsigned(ReachSelfClose) : 0U);
     const char last = m_raw[end - 1];
     const bool lastShown = report.trailingSpace.isEmpty() && isSettlingByte(last) &&
                            part.text.endsWith(QLatin1Char(last));
@@ -624,25 +941,32 @@ bool ContentStream::settles(qsizetype end, const MessageContent &part,
         // Link labels, link texts and base64 runs are sought back across whitespace, and see
         // what their own pass or a later one takes out.
         if (report.lateRemoval)
-            return false;
+            return std::nullopt;
         if (part.text.isEmpty())
-            return true;
+            return passesSoon(tags, end) ? std::optional(Passed{tags}) : std::nullopt;
         if (!endsWithSettlingByte(part.text))
-            return false;
+            return std::nullopt;
     }
-    return endsSettled(part.text) && !hasLabelLine(part.text, !m_context.trimsLeading);
+    const PartEnd open = openAtEnd(part.text);
+    if ((open.reach & Unsettled) || hasLabelLine(part.text, !m_context.trimsLeading))
+        return std::nullopt;
+    // The text after `end` that has come already must not finish what the part leaves open.
+    if (reachesBack(tags | open.reach, end) || !passesSoon(tags | open.reach, end))
+        return std::nullopt;
+    return Passed{tags | open.reach, open.bracketAt, open.nameAt};
 }
 
 bool ContentStream::trySettle(qsizetype end)
 {
     ContentParser parser = tailParser(end);
     MessageContent part = parser.parse();
-    if (parser.report().leftOpen || !settles(end, part, parser.report()))
+    const std::optional<Passed> passed = settles(end, part, parser.report());
+    if (!passed)
         return false;
     m_content.text.truncate(m_settledTextLength);
     m_content.text += part.text;
     takeLists(part, parser.report());
-    settle(end, part, parser.report());
+    settle(end, part, parser.report(), *passed);
     return true;
 }
 
@@ -657,8 +981,10 @@ void ContentStream::moveCheckpoint(qsizetype end, QByteArray carry)
 }
 
 void ContentStream::settle(qsizetype end, const MessageContent &part,
-                           const ContentParser::Report &report)
+                           const ContentParser::Report &report, Passed passed)
 {
+    if (passed.reach != 0)
+        passProvisionally(passed, end);
     // The content holds the part's lists already (takeLists).
     m_before.reasoning.insert(m_before.reasoning.end(), part.reasoning.begin(),
                               part.reasoning.end());
@@ -697,6 +1023,7 @@ void ContentStream::settle(qsizetype end, const MessageContent &part,
     m_tailDecoded = -1;
     m_tailPlain = true;
     m_tailBracket = false;
+    m_tailName = false;
 }
 
 } // namespace velmorix::chat

@@ -102,6 +102,68 @@ std::vector<QByteArray> corpus()
     };
 }
 
+QByteArray sentence(int i)
+{
+    return "Вот что я нашёл по запросу " + QByteArray::number(i) +
+           ", выручка выросла на 12,5 %. See the summary; done! ";
+}
+
+QByteArray sentences(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += sentence(i);
+    return out;
+}
+
+// Replies that a model got wrong: constructs left open for longer than the stream waits before it
+// moves on past them, some of them closed after all, late. Each holds `count` open ones.
+std::vector<QByteArray> hostileReplies(int count)
+{
+    QByteArray names;
+    QByteArray brackets;
+    QByteArray reasoningTags;
+    QByteArray workflow = "Начало. <n8n-workflow-data>";
+    QByteArray attachments = "Файлы. <attachment uid=\"u0\" name=\"a.pdf\">";
+    QByteArray cutByAttachment = "Начало. <attachment uid=\"u\" ";
+    QByteArray cutByData = "Данные. <agents-data ";
+    QByteArray step = "Думаю.\n<thinking data-step-id=\"reasoning\">";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        names += sentence(i) + "📎 Скачать: [отчёт " + n + ".pdf](/api/v1/files/3f2a-" + n +
+                 "/content/отчёт " + n + ".pdf ";
+        brackets += "[сноска " + n + " " + sentence(i);
+        reasoningTags += sentence(i) + "<thinking data-step-id=\"s" + n + "\" a < b, ";
+        workflow += sentence(i) + "x > y, ";
+        attachments += sentence(i) + "<attachment uid=\"u" + n + "\" name=\"b.pdf\" > ";
+        cutByAttachment += sentence(i) + "`код` ";
+        cutByData += sentence(i);
+        if (i % 3 == 0)
+            cutByData += "[a](/api/v1/files/ab" + n + "/content) ";
+        step += sentence(i) + "Если a < b и std::vector<int> v, то v.size() > 0. </thin ";
+    }
+    return {
+        // Names that close in reach and out of it.
+        names + "\n[a](/api/v1/files/ab/content/x y " + sentences(8) +
+            ") и [b](/api/v1/files/cd/content/z w " + sentences(14) + ") конец.",
+        // Link texts that close in reach and out of it.
+        brackets + "\n[текст " + sentences(8) + "](/api/v1/files/ab/content) и [длинный " +
+            sentences(14) + "](/api/v1/files/cd/content) конец.",
+        reasoningTags + sentences(4) + "> и дальше " + sentences(4) + "</thinking> Итог.",
+        workflow + "</n8n-workflow-data> Итог. " + sentences(2),
+        attachments + "конец /> " + sentences(2),
+        cutByAttachment + "\n```image\n{\"file_id\": \"i1\"}\n```\n" + sentence(0) + "> конец.",
+        cutByData + "качать\n" + sentence(1) + "> конец.",
+        step + "</thinking>\nИтог.",
+        // A closing tag joined when a workflow block in the step goes; "/>" joined when a
+        // reasoning block goes.
+        "<thinking>" + sentences(6) + "</thin<n8n-workflow-data>x</n8n-workflow-data>king> " +
+            sentences(2),
+        "<attachment uid=\"u\" name=\"n\">" + sentences(6) + "/<thinking>x</thinking>> " +
+            sentences(2),
+    };
+}
+
 // A streaming parse of any prefix shows no half-received tag, link target or fence.
 TEST(ContentStreamTest, EveryPrefixHidesUnfinishedMarkup)
 {
@@ -259,6 +321,15 @@ TEST(ContentStreamTest, LinksAtTheirBoundsStreamAsTheWholeParse)
         text1023 += "я";
     text1023 += "x";
     const QByteArray name1024(1024, 'n');
+    // With blanks and punctuation the text shows while it streams, and the stream may move on
+    // past the open link text or name before it closes.
+    QByteArray spacedText1023;
+    for (int i = 0; i < 255; ++i)
+        spacedText1023 += "я, ";
+    spacedText1023 += "xyz";
+    QByteArray spacedName1024;
+    for (int i = 0; i < 256; ++i)
+        spacedName1024 += "n, m";
     const struct
     {
         QByteArray text;
@@ -269,6 +340,10 @@ TEST(ContentStreamTest, LinksAtTheirBoundsStreamAsTheWholeParse)
         {"Вот. [a" + target + "/" + name1024 + ") и дальше.", 1},
         {"Вот. [a" + target + "/n" + name1024 + ") и дальше.", 0},
         {"Вот. [a" + target + "/n" + name1024 + " и всё. [b" + target + "/x y) конец.", 1},
+        {"Вот. [" + spacedText1023 + target + ") и дальше.", 1},
+        {"Вот. [y" + spacedText1023 + target + ") и дальше.", 0},
+        {"Вот. [a" + target + "/" + spacedName1024 + ") и дальше.", 1},
+        {"Вот. [a" + target + "/n" + spacedName1024 + ") и дальше.", 0},
     };
     for (const auto &c : cases) {
         for (const qsizetype piece : {1, 7, 64}) {
@@ -281,6 +356,48 @@ TEST(ContentStreamTest, LinksAtTheirBoundsStreamAsTheWholeParse)
             }
             EXPECT_EQ(stream.content().files.size(), c.files) << c.text.first(60).toStdString();
         }
+    }
+}
+
+// Constructs left open for long, streamed in pieces of several sizes: the stream, which moves on
+// past some of them and comes back when they close after all, always equals the whole parse.
+TEST(ContentStreamTest, HostileRepliesStreamAsTheWholeParse)
+{
+    std::mt19937 random(20250301);
+    for (const QByteArray &reply : hostileReplies(12)) {
+        for (const int piece : {1, 5, 0}) {
+            ContentStream stream;
+            for (qsizetype at = 0; at < reply.size();) {
+                const qsizetype step =
+                    piece > 0 ? piece : std::uniform_int_distribution<qsizetype>(1, 16)(random);
+                const qsizetype next = std::min(reply.size(), at + step);
+                stream.appendUtf8(QByteArrayView(reply).sliced(at, next - at));
+                at = next;
+                ASSERT_EQ(stream.content(), parseBytes(reply.first(at), true))
+                    << "after " << at << " bytes in pieces of " << piece << " of "
+                    << reply.first(80).toStdString();
+            }
+        }
+    }
+}
+
+// While link texts, file names, reasoning tags or a workflow block stay open, the checkpoint
+// still keeps up with the text: each piece is parsed from a few kilobytes back at most.
+TEST(ContentStreamTest, CheckpointKeepsUpPastConstructsLeftOpen)
+{
+    const std::vector<QByteArray> replies = hostileReplies(100);
+    for (std::size_t i = 0; i < 4; ++i) {
+        // Up to where the first of them would close.
+        const QByteArray &reply = replies[i];
+        const QByteArray open = reply.first(reply.indexOf(i < 2 ? "\n" : i == 2 ? ">" : "</"));
+        ASSERT_GT(open.size(), 12'000);
+        ContentStream stream;
+        for (qsizetype at = 0; at < open.size(); at += 4) {
+            stream.appendUtf8(
+                QByteArrayView(open).sliced(at, std::min<qsizetype>(4, open.size() - at)));
+            ASSERT_LT(at - stream.settledSize(), 4096) << "after " << at << " bytes of reply " << i;
+        }
+        EXPECT_EQ(stream.content(), parseBytes(open, true)) << "reply " << i;
     }
 }
 
