@@ -37,8 +37,9 @@ TEST(InstanceMessageTest, RefusesAnythingButAKindAndTexts)
         R"({"kind":"ask-text","arguments":["x",1]})",
         R"({"kind":"ask-text","arguments":[null]})",
     };
-    for (const char *text : refused)
+    for (const char *text : refused) {
         EXPECT_EQ(InstanceMessage::decode(QByteArrayView(text)), std::nullopt) << text;
+    }
 }
 
 } // namespace

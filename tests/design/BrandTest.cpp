@@ -46,8 +46,9 @@ TEST(BrandMark, StopsAtTheFirstThingItCannotRead)
         {u"M1e 2"_s, 0},                   // a run that does not convert
         {u""_s, 0},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(BrandMark::parsePath(c.text).elementCount(), c.elements) << c.text.toStdString();
+    }
     const QPainterPath exponents = BrandMark::parsePath(u"M1e1 2E-1 L3.5.5 1"_s);
     EXPECT_EQ(QPointF(exponents.elementAt(0)), QPointF(10, 0.2));
     EXPECT_EQ(QPointF(exponents.elementAt(1)), QPointF(3.5, 0.5));

@@ -136,8 +136,9 @@ TEST(OrbPainter, ProgressForwardBackwardAndRest)
     for (const double time : {11.8, 12.5, 12.95, 12.96 + 11.9}) {
         const OrbProgress rest = OrbPainter::progress(14, time, 0.42, 1.2);
         EXPECT_EQ(rest.current, -1) << time;
-        for (const double amount : rest.amounts)
+        for (const double amount : rest.amounts) {
             EXPECT_EQ(amount, 0) << time;
+        }
     }
 }
 
@@ -174,8 +175,9 @@ TEST(OrbPainter, WithoutSpinOnlyTheLaneWavesMove)
     const std::vector<OrbDot> a = OrbPainter::banded(options, 64, 1.0);
     const std::vector<OrbDot> b = OrbPainter::banded(options, 64, 7.0);
     const std::size_t shell = std::size_t(*options.ghostN);
-    for (std::size_t i = 0; i < shell; ++i)
+    for (std::size_t i = 0; i < shell; ++i) {
         EXPECT_EQ(a[i], b[i]) << "shell dot " << i;
+    }
     EXPECT_NE(a[shell], b[shell]);
 }
 

@@ -38,8 +38,9 @@ TEST(Pill, CapsuleOfTheInsetFrameOrNothing)
         EXPECT_EQ(pill.outline(c.frame), c.outline) << c.label;
         const QPainterPath path = pill.path(c.frame);
         EXPECT_EQ(path.isEmpty(), !c.outline) << c.label;
-        if (c.outline)
+        if (c.outline) {
             EXPECT_EQ(path.boundingRect(), c.outline->rect) << c.label;
+        }
     }
 }
 

@@ -117,8 +117,9 @@ QColor paletteColor(DesignHarness &harness, const QString &name)
 TEST(ThemeTokens, PaletteHasEveryDesignedTokenAndNothingElse)
 {
     EXPECT_EQ(designedPalette().size(), ThemeColors::count);
-    for (const TokenRow &row : designedPalette())
+    for (const TokenRow &row : designedPalette()) {
         EXPECT_NE(ThemeColors::find(row.name), nullptr) << row.name.toStdString();
+    }
 }
 
 TEST(ThemeTokens, ResolveForLightDarkAndGlassThroughTheQmlPalette)

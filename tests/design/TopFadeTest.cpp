@@ -86,8 +86,9 @@ TEST_F(TopFadeView, WithoutAHeightTheContentIsFullyVisible)
 {
     show("0");
     const QImage image = window.grabWindow();
-    for (const int y : {0, 5, 12, 23, 50, 99})
+    for (const int y : {0, 5, 12, 23, 50, 99}) {
         EXPECT_EQ(image.pixel(50, y), qRgb(255, 127, 127)) << y;
+    }
 }
 
 TEST_F(TopFadeView, TheTopFadesOutOverItsHeight)

@@ -63,8 +63,9 @@ TEST(KitText, AvatarLetter)
         // The Turkish dotless rule is not applied: the mapping ignores the locale.
         {u"istanbul"_s, u"I"_s},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(KitText::avatarLetter(c.name), c.letter) << c.name.toStdString();
+    }
 }
 
 TEST(KitText, CountIsPlainDecimal)
@@ -82,8 +83,9 @@ TEST(KitText, FigureWidthHoldsTheWidestDigit)
     const QFontMetricsF metrics(caption);
     ASSERT_LT(metrics.horizontalAdvance(u'1'), metrics.horizontalAdvance(u'0') - 1);
     const qreal cell = KitText::figureWidth(caption);
-    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
         EXPECT_GE(cell, metrics.horizontalAdvance(QChar(digit))) << char(digit);
+    }
 }
 
 TEST(SidebarPinnedStack, SharesTheBudget)

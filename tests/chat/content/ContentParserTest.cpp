@@ -339,8 +339,9 @@ TEST(ContentParserTest, StrayDataTags)
         {u"a<interrupt-data"_s, u"a"_s},
         {u"a QUJDREVGR0hJSktMTU5PUA== </agents-da"_s, u"a"_s},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(stored(c.text).text, c.visible) << c.text.toStdString();
+    }
 }
 
 TEST(ContentParserTest, RemovalRangeInsideThePreviousOneIsSkippedWhole)

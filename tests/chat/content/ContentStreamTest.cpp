@@ -185,9 +185,9 @@ TEST(ContentStreamTest, EveryPrefixHidesUnfinishedMarkup)
             }
             // Steps keep their identifiers as the reply grows.
             for (qsizetype i = 0; i < qsizetype(content.reasoning.size()); ++i) {
-                if (i < stepIDs.size())
+                if (i < stepIDs.size()) {
                     EXPECT_EQ(content.reasoning[std::size_t(i)].id, stepIDs[i]) << n;
-                else
+                } else
                     stepIDs.append(content.reasoning[std::size_t(i)].id);
             }
         }
@@ -197,8 +197,9 @@ TEST(ContentStreamTest, EveryPrefixHidesUnfinishedMarkup)
 // Once every construct is closed, the streaming parse of the whole text is the stored one.
 TEST(ContentStreamTest, ClosedTextParsesAlikeInBothModes)
 {
-    for (const QByteArray &reply : corpus())
+    for (const QByteArray &reply : corpus()) {
         EXPECT_EQ(parseBytes(reply, true), parseBytes(reply, false)) << reply.toStdString();
+    }
 }
 
 // Fed in pieces cut at random places, the stream always holds what a parse of the whole text

@@ -15,8 +15,9 @@ TEST(MessageContentTest, FileExtensions)
     const std::pair<QString, QString> cases[] = {
         {u"Report.PDF"_s, u"pdf"_s}, {u"archive.tar.gz"_s, u"gz"_s}, {u".env"_s, u"env"_s},
         {u"notes."_s, u"notes"_s},   {u"README"_s, u""_s},           {u"..."_s, u""_s}};
-    for (const auto &[name, extension] : cases)
+    for (const auto &[name, extension] : cases) {
         EXPECT_EQ(ContentFile(u"id"_s, name).fileExtension, extension) << name.toStdString();
+    }
 }
 
 TEST(MessageContentTest, FilePathsEncodeTheIdAsOneSegment)

@@ -79,8 +79,9 @@ TEST(ConversationPhaseTest, StatusTexts)
         {ConversationPhase::loading(), std::nullopt},
         {ConversationPhase::responding(), std::nullopt},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(c.phase.statusText(), c.text) << c.text.value_or(u"-"_s).toStdString();
+    }
     EXPECT_TRUE(ConversationPhase::responding().isResponding());
     EXPECT_FALSE(ConversationPhase::reconnecting(1, 5).isResponding());
     EXPECT_NE(ConversationPhase::reconnecting(1, 5), ConversationPhase::reconnecting(2, 5));
@@ -224,8 +225,9 @@ TEST(ConversationModelTest, TitleFromText)
         // Sixty characters as the user sees them: an accented letter is not cut in two.
         {QString(59, u'a') + u"e\u0301z"_s, QString(59, u'a') + u"e\u0301"_s},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(ConversationModel::titleFromText(c.text), c.title) << c.text.toStdString();
+    }
 }
 
 // An unchanged message is not told; a row whose content was released for a streaming delta is
@@ -263,8 +265,9 @@ TEST(ConversationModelTest, MessageIDFromRunID)
         {u"c1:m42"_s, u"m42"_s},    {u"c1:"_s, std::nullopt},     {u"c2:m42"_s, std::nullopt},
         {u"c1m42"_s, std::nullopt}, {std::nullopt, std::nullopt},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(ConversationModel::messageIDFromRunID(u"c1"_s, c.runID), c.messageID);
+    }
 }
 
 using ConversationStateTest = ConversationFixture;

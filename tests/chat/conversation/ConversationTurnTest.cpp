@@ -174,8 +174,9 @@ TEST_F(ConversationTurnTest, StreamsThreeHundredChunksIntoOneRow)
     EXPECT_TRUE(rows.removed.empty());
     EXPECT_EQ(rows.resets, 0);
     EXPECT_GT(rows.changed.size(), 100u);
-    for (const auto &changed : rows.changed)
+    for (const auto &changed : rows.changed) {
         EXPECT_EQ(changed, (std::pair<int, int>{1, 1}));
+    }
 }
 
 // Whenever the streaming row is told changed, it shows what a parse of the whole text so far

@@ -260,10 +260,11 @@ TEST_F(CatalogueServiceTest, SendsEachRequestAsTheServerExpects)
         EXPECT_EQ(request.target, c.target);
         EXPECT_EQ(request.header("Authorization"), "Bearer token-1");
         EXPECT_EQ(request.body, c.body);
-        if (c.body.isNull())
+        if (c.body.isNull()) {
             EXPECT_FALSE(request.hasHeader("Content-Type"));
-        else
+        } else {
             EXPECT_EQ(request.header("Content-Type"), "application/json");
+        }
     }
 }
 
@@ -372,8 +373,9 @@ TEST_F(CatalogueServiceTest, OddIdentifiersStayOnePathSegment)
             const QStringList expected = wanted.split(u'/');
             const QStringList sent = request.path.split(u'/');
             ASSERT_EQ(sent.size(), expected.size()) << request.target.toStdString();
-            for (qsizetype i = 0; i < sent.size(); ++i)
+            for (qsizetype i = 0; i < sent.size(); ++i) {
                 EXPECT_EQ(QUrl::fromPercentEncoding(sent[i].toUtf8()), expected[i]);
+            }
             EXPECT_EQ(request.rawQuery, operation.query) << request.target.toStdString();
         }
     }

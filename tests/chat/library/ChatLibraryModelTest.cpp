@@ -81,8 +81,9 @@ TEST_F(ChatLibraryLoadTest, AsksAllTenRequestsBeforeAnyAnswer)
     EXPECT_EQ(models->list.count(), 1u);
     EXPECT_EQ(projects->list.count(), 1u);
     EXPECT_EQ(workspaces->list.count(), 1u);
-    for (const Scope scope : {Scope::Mine, Scope::Shared, Scope::System})
+    for (const Scope scope : {Scope::Mine, Scope::Shared, Scope::System}) {
         EXPECT_EQ(agents->lists[scope].count(), 1u);
+    }
     EXPECT_TRUE(library->isLoading());
 
     // Answers in reverse order are held back until the user, first in line, has come.

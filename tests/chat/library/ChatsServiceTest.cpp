@@ -74,8 +74,9 @@ TEST_F(ChatsServiceTest, StatusesOf120ChatsGoIn3BatchesOneAfterAnother)
         EXPECT_EQ(request.queryItems.size(), 1);
     }
     ASSERT_EQ(statuses.size(), 120);
-    for (const QString &id : ids)
+    for (const QString &id : ids) {
         EXPECT_EQ(statuses.value(id).run, ChatRunStatus::Running) << id.toStdString();
+    }
 }
 
 TEST_F(ChatsServiceTest, StatusIDsAreCleanedFirst)
@@ -254,8 +255,9 @@ TEST_F(ChatsServiceTest, HistoryPageReadsTheWholeReply)
     EXPECT_EQ(page.nextCursor, u"m1"_s);
 
     // No chat at the top level, a blank id, an empty body: no page.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(isMalformed(outcomeOf(service.chat(u"c1"_s, 15, std::nullopt, {})))) << i;
+    }
 }
 
 TEST_F(ChatsServiceTest, PinRepliesMustCarryABoolean)

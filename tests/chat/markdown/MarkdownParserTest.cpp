@@ -278,8 +278,9 @@ const std::vector<Case> &cases()
 
 TEST(MarkdownParserTest, EdgeCases)
 {
-    for (const Case &c : cases())
+    for (const Case &c : cases()) {
         EXPECT_EQ(describe(parse(c.input)), c.expected) << "input: " << c.input;
+    }
 }
 
 // A heading's run of "#" is one to six long: at six the line is a heading, from seven on, however

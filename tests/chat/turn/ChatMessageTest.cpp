@@ -300,8 +300,9 @@ TEST(ChatMessageTest, EqualityCoversEveryField)
     changed[18].model.reset();
     changed[19].isAutoModel = false;
     changed[20].state = State{State::Complete{}};
-    for (std::size_t i = 0; i < changed.size(); ++i)
+    for (std::size_t i = 0; i < changed.size(); ++i) {
         EXPECT_NE(changed[i], built) << "field " << i;
+    }
 }
 
 TEST(ChatMessageTest, StatesAndPauseRepliesCompareCaseAndPayload)
@@ -312,8 +313,9 @@ TEST(ChatMessageTest, StatesAndPauseRepliesCompareCaseAndPayload)
         State{State::Cancelled{}},
     };
     for (std::size_t i = 0; i < states.size(); ++i) {
-        for (std::size_t j = 0; j < states.size(); ++j)
+        for (std::size_t j = 0; j < states.size(); ++j) {
             EXPECT_EQ(states[i] == states[j], i == j) << i << " " << j;
+        }
         EXPECT_EQ(ChatMessage{.state = states[i]}.isStreaming(), i == 4);
     }
 
@@ -325,8 +327,9 @@ TEST(ChatMessageTest, StatesAndPauseRepliesCompareCaseAndPayload)
         Reply{Reply::File{}},
     };
     for (std::size_t i = 0; i < replies.size(); ++i) {
-        for (std::size_t j = 0; j < replies.size(); ++j)
+        for (std::size_t j = 0; j < replies.size(); ++j) {
             EXPECT_EQ(replies[i] == replies[j], i == j) << i << " " << j;
+        }
     }
 }
 

@@ -13,8 +13,9 @@ using Status = CurrentTurn::Status;
 
 TEST(CurrentTurnTest, NoObjectIsIdle)
 {
-    for (const char *text : {"{}", "null", "[]", R"("running")"})
+    for (const char *text : {"{}", "null", "[]", R"("running")"}) {
         EXPECT_EQ(CurrentTurn::fromJSON(json(text)), CurrentTurn::idle()) << text;
+    }
 }
 
 TEST(CurrentTurnTest, StatusAndLiveness)

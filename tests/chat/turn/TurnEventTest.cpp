@@ -263,8 +263,9 @@ const std::vector<CorpusCase> &corpus()
 
 TEST(TurnEventTest, CorpusFromDataToEvents)
 {
-    for (const CorpusCase &c : corpus())
+    for (const CorpusCase &c : corpus()) {
         EXPECT_EQ(TurnEvent::eventsFromData(c.data), c.expected) << c.name;
+    }
 }
 
 TEST(TurnEventTest, DeltaTextReadsOnlyTheFirstChoice)
@@ -291,8 +292,9 @@ TEST(TurnFrameTest, TruncatedDataNeverThrows)
 {
     // Every prefix of real data: a stream cut anywhere still decodes to something or nothing.
     for (const CorpusCase &c : corpus()) {
-        for (qsizetype length = 0; length <= c.data.size(); ++length)
+        for (qsizetype length = 0; length <= c.data.size(); ++length) {
             EXPECT_NO_THROW(TurnFrame::frames(u"1"_s, QStringView(c.data).left(length))) << c.name;
+        }
     }
 }
 

@@ -147,8 +147,9 @@ TEST(TurnRequestTest, MetadataLeavesOutOnlyWhatIsAbsent)
          {.projectID = u""_s, .agentID = u""_s},
          R"({"agent_id":"","masking_enabled":false,"project_id":"","web_search":false})"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(metadataOf(c.metadata), c.expected) << c.name;
+    }
 }
 
 TEST(TurnRequestTest, UserMessageJoinsTagsAndUntrimmedText)
@@ -182,8 +183,9 @@ TEST(TurnRequestTest, ScreenOffReasonsConvertExactly)
     EXPECT_EQ(fromWire<Reason>(u"settings_off"), Reason::SettingsOff);
     EXPECT_EQ(fromWire<Reason>(u"Settings_off"), std::nullopt);
     EXPECT_EQ(fromWire<Reason>(u"settings_off "), std::nullopt);
-    for (const Reason reason : allCases<Reason>())
+    for (const Reason reason : allCases<Reason>()) {
         EXPECT_EQ(fromWire<Reason>(toWire(reason)), reason);
+    }
 }
 
 } // namespace

@@ -292,10 +292,11 @@ TEST_F(TurnStreamerTest, FailuresThatNoRetryCanMendEndTheStreamAtOnce)
             EXPECT_TRUE(drained.items.empty());
             const TurnRefusal *refusal = drained.errorAs<TurnRefusal>();
             ASSERT_NE(refusal, nullptr);
-            if (c.status == 409)
+            if (c.status == 409) {
                 EXPECT_TRUE(std::holds_alternative<TurnRefusal::ChatBusy>(refusal->value));
-            else
+            } else {
                 EXPECT_TRUE(std::holds_alternative<TurnRefusal::Rejected>(refusal->value));
+            }
         } else {
             EXPECT_EQ(drained.items, (Updates{text(u"a"_s), reconnecting(1)}));
             const APIError *error = drained.errorAs<APIError>();
@@ -377,8 +378,9 @@ TEST(ReconnectPolicyTest, DelaysDoubleUpToTheCapAndTheExponentStopsAt16)
     const ReconnectPolicy standard;
     const std::vector<std::chrono::milliseconds> waits{500ms,  500ms,  1000ms, 2000ms,
                                                        4000ms, 8000ms, 8000ms};
-    for (int attempt = 0; attempt <= 6; ++attempt)
+    for (int attempt = 0; attempt <= 6; ++attempt) {
         EXPECT_EQ(standard.delay(attempt), waits.at(attempt)) << "attempt " << attempt;
+    }
 
     const ReconnectPolicy patient{5, 1s, 24h};
     EXPECT_EQ(patient.delay(16), 32768s);

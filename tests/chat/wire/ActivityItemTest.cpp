@@ -67,8 +67,9 @@ TEST(ActivityItemTest, RequiredMembersRejectTheEntry)
         R"({"type":"activity","schemaVersion":1,"kind":"tool_call","status":"done","id":"e","title":"t"})",
         R"({"type":"activity","schemaVersion":1,"kind":"tool_call","status":"Done","id":"e","title":"t","createdAt":1})",
     };
-    for (const char *text : rejected)
+    for (const char *text : rejected) {
         EXPECT_EQ(Item::fromJSON(json(text)), std::nullopt) << text;
+    }
 
     const auto accepted = Item::fromJSON(json(
         R"({"type":"activity","schemaVersion":1.0,"kind":"tool_call","status":"done","id":"e",)"
@@ -271,8 +272,9 @@ TEST(ActivityItemTest, WireValuesConvertExactly)
     EXPECT_EQ(allCases<Item::Kind>().size(), 20u);
     EXPECT_EQ(allCases<Item::Kind>().back(), Item::Kind::MediaCreated);
     const auto roundTrips = [](auto cases) {
-        for (auto value : cases)
+        for (auto value : cases) {
             EXPECT_EQ(fromWire<decltype(value)>(toWire(value)), value);
+        }
     };
     roundTrips(allCases<Item::Kind>());
     roundTrips(allCases<Item::Status>());

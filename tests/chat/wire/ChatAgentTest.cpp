@@ -45,8 +45,9 @@ TEST(ChatAgentTest, BodiesToAgents)
          R"("masking_enabled":"true","can_edit":0})",
          ChatAgent{.id = u"a"_s}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ChatAgent::fromJSON(json(c.text)), c.agent) << c.text;
+    }
 }
 
 TEST(ChatAgentTest, ScopesInOrderWithTheirWireNames)

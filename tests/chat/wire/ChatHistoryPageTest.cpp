@@ -58,8 +58,9 @@ TEST(ChatHistoryPageTest, PagesFromOddReplies)
          ChatHistoryPage{
              .chat = chat, .messages = {{.role = Role::User}}, .nextCursor = u" 42 "_s}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ChatHistoryPage::fromJSON(json(c.text)), c.page) << c.text;
+    }
 }
 
 } // namespace

@@ -64,8 +64,9 @@ TEST(ChatInfoTest, BodiesToChats)
          ChatInfo{.id = u"c"_s, .title = u"  "_s, .createdAt = secondsAfterEpoch(1.5)}},
         {R"({"id":"c","created_at":0,"updated_at":-5})", ChatInfo{.id = u"c"_s}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ChatInfo::fromJSON(json(c.text)), c.chat) << c.text;
+    }
 }
 
 TEST(ChatInfoTest, StatusesReadLeniently)
@@ -92,8 +93,9 @@ TEST(ChatInfoTest, StatusesReadLeniently)
         {R"({"viewed_at":1700000000.25})",
          ChatStatus{.viewedAt = secondsAfterEpoch(1700000000.25)}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ChatStatus::fromJSON(json(c.text)), c.status) << c.text;
+    }
 }
 
 TEST(ChatInfoTest, RunningFollowsTheRunAlone)

@@ -42,8 +42,9 @@ TEST(ChatModelOptionTest, BodiesToModels)
         {R"({"id":"m","price_tier":0})",
          ChatModelOption{.id = u"m"_s, .name = u"m"_s, .priceTier = 0}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ChatModelOption::fromJSON(json(c.text)), c.model) << c.text;
+    }
 }
 
 TEST(ChatModelOptionTest, AutomaticChoiceIdentifier)

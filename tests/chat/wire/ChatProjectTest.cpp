@@ -42,8 +42,9 @@ TEST(ChatProjectTest, BodiesToProjects)
         {R"({"id":"p","owner":{"name":"  "},"chat_count":-3,"file_count":9007199254740992})",
          ChatProject{.id = u"p"_s, .chatCount = -3}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ChatProject::fromJSON(json(c.text)), c.project) << c.text;
+    }
 }
 
 } // namespace

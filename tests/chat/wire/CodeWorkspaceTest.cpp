@@ -37,8 +37,9 @@ TEST(CodeWorkspaceTest, BodiesToWorkspaces)
          CodeWorkspace{.id = u"w"_s}},
         {R"({"id":"w","status":"","model_id":""})", CodeWorkspace{.id = u"w"_s}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(CodeWorkspace::fromJSON(json(c.text)), c.workspace) << c.text;
+    }
 }
 
 } // namespace

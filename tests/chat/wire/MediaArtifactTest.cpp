@@ -32,8 +32,10 @@ TEST(MediaArtifactTest, Decoding)
     EXPECT_EQ(decode(R"({"url":"file:///etc/passwd"})")->url, std::nullopt);
     EXPECT_EQ(decode(R"({"url":"https://cdn.example/x.png"})")->url,
               u"https://cdn.example/x.png"_s);
-    for (const char *json : {R"({"file_id":".."})", R"({"file_id":"a/b"})", R"({"file_id":"  "})"})
+    for (const char *json :
+         {R"({"file_id":".."})", R"({"file_id":"a/b"})", R"({"file_id":"  "})"}) {
         EXPECT_EQ(decode(json)->fileID, std::nullopt) << json;
+    }
     EXPECT_EQ(decode(R"({"failure_class":"nope","status":"done"})")->failureClass, std::nullopt);
     EXPECT_EQ(decode(R"({"status":"done"})")->status, MediaArtifact::Status::Succeeded);
     EXPECT_EQ(decode(R"({"media_type":"video"})")->kind, MediaArtifact::Kind::Video);

@@ -83,8 +83,9 @@ TEST(StoredMessageTest, BodiesToMessages)
         {R"({"role":"assistant","content":"base","versions":["text"]})",
          StoredMessage{.role = Role::Assistant, .content = u"base"_s}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(StoredMessage::fromJSON(json(c.text)), c.message) << c.text;
+    }
 }
 
 } // namespace

@@ -91,8 +91,9 @@ TEST(ToolActionTest, ReadsNameStatusAndTheCallersAgent)
         {R"({"name":"t","status":"cancelled"})", Status::Cancelled},
         {R"({"name":"t","status":"pending"})", Status::Pending},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ToolAction::fromJSON(json(c.text), std::nullopt)->status, c.status) << c.text;
+    }
 
     const auto action = ToolAction::fromJSON(
         json(R"({"name":"grep","runId":"r1","label":"L","query":"q","agentId":"other",)"
@@ -220,8 +221,9 @@ TEST(ToolActionTest, LaterStepsOfOneRunKeepLabelAndMergeDetails)
 
 TEST(ToolActionTest, StatusesConvertExactly)
 {
-    for (const Status status : allCases<Status>())
+    for (const Status status : allCases<Status>()) {
         EXPECT_EQ(fromWire<Status>(toWire(status)), status);
+    }
     EXPECT_EQ(fromWire<Status>(u"cancelled"), Status::Cancelled);
     EXPECT_EQ(fromWire<Status>(u"canceled"), std::nullopt);
 }

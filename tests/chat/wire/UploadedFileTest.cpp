@@ -41,8 +41,9 @@ TEST(UploadedFileTest, BodiesToFiles)
          UploadedFile{.id = u"f"_s, .name = u"f"_s}},
         {R"({"id":"f","meta":{"size":0}})", UploadedFile{.id = u"f"_s, .name = u"f"_s, .size = 0}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(UploadedFile::fromJSON(json(c.text)), c.file) << c.text;
+    }
 }
 
 } // namespace

@@ -113,10 +113,11 @@ TEST_F(AccountServiceTest, SendsEachRequestAsTheServerExpects)
         EXPECT_EQ(request.header("Authorization"), "Bearer token-1");
         EXPECT_EQ(request.header("Accept"), "application/json");
         EXPECT_EQ(request.body, c.body);
-        if (c.body.isNull())
+        if (c.body.isNull()) {
             EXPECT_FALSE(request.hasHeader("Content-Type"));
-        else
+        } else {
             EXPECT_EQ(request.header("Content-Type"), "application/json");
+        }
     }
 }
 

@@ -34,8 +34,9 @@ TEST(FeatureAccessTest, ReadsDecisions)
         {"true", std::nullopt},
         {"null", std::nullopt},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(Decision::fromJSON(replyBody(c.body)), c.expected) << c.body;
+    }
 }
 
 struct AccessCase
@@ -76,8 +77,9 @@ TEST(FeatureAccessTest, ReadsRepliesLeniently)
         {"array", R"([{"features": {"a": {"effective": true}}}])", FeatureAccess{}},
         {"bare text", R"("denied")", FeatureAccess{}},
     };
-    for (const AccessCase &c : cases)
+    for (const AccessCase &c : cases) {
         EXPECT_EQ(FeatureAccess::fromJSON(replyBody(c.body)), c.expected) << c.name;
+    }
 }
 
 // The decisions the sections act on: only the effective flag of an exact code counts, and a

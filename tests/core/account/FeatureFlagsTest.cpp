@@ -39,8 +39,9 @@ TEST(FeatureFlagsTest, ReadsOnlyWellFormedEnabledFlags)
         {"bare array", R"([{"name": "a", "enabled": true}])", {}},
         {"empty body", "", {}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(FeatureFlags::fromJSON(replyBody(c.body)).enabled, c.expected) << c.name;
+    }
 }
 
 TEST(FeatureFlagsTest, IsEnabledMatchesExactly)

@@ -62,8 +62,9 @@ TEST(SessionUserTest, ReadsRepliesLeniently)
         {"array", R"([{"id": "u-1"}])", std::nullopt},
         {"bare string", R"("u-1")", std::nullopt},
     };
-    for (const UserCase &c : cases)
+    for (const UserCase &c : cases) {
         EXPECT_EQ(SessionUser::fromJSON(replyBody(c.body)), c.expected) << c.name;
+    }
 }
 
 TEST(SessionUserTest, PictureAddressMustHaveText)
@@ -147,8 +148,9 @@ TEST(SessionUserTest, ReadsOrganizations)
         {"null", "null", std::nullopt},
         {"number", "17", std::nullopt},
     };
-    for (const OrganizationCase &c : cases)
+    for (const OrganizationCase &c : cases) {
         EXPECT_EQ(Organization::fromJSON(replyBody(c.body)), c.expected) << c.name;
+    }
 }
 
 TEST(SessionUserTest, UnusableOrganizationLeavesTheUser)

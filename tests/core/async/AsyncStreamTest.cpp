@@ -27,8 +27,9 @@ TEST(AsyncStreamTest, FinishAfterBufferedElementsDeliversThemAllThenTheEnd)
     writer.finish();
     writer.yield(4); // after the end: ignored
 
-    for (const int expected : {1, 2, 3})
+    for (const int expected : {1, 2, 3}) {
         EXPECT_EQ(runToEnd(stream.next({})), expected);
+    }
     EXPECT_EQ(runToEnd(stream.next({})), std::nullopt);
     EXPECT_EQ(runToEnd(stream.next({})), std::nullopt);
 }

@@ -123,10 +123,11 @@ TEST(TaskHandleTest, KeepsAnEscapedErrorForTheAwaiterAndSwallowsCancellation)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TaskHandle handle = TaskHandle::start(c.body);
-        if (c.fails)
+        if (c.fails) {
             EXPECT_THROW(runToEnd(handle.finished({})), std::runtime_error);
-        else
+        } else {
             EXPECT_NO_THROW(runToEnd(handle.finished({})));
+        }
         EXPECT_FALSE(handle.isRunning());
     }
 }

@@ -282,8 +282,9 @@ TEST_F(AuthenticatorTest, ConcurrentCallersShareOneRefresh)
     EXPECT_THROW(runToEnd(std::move(cancelled)), CancellationError);
     server.finishOpenStreams();
 
-    for (QCoro::Task<QString> &caller : callers)
+    for (QCoro::Task<QString> &caller : callers) {
         EXPECT_EQ(runToEnd(std::move(caller)), u"at-2"_s);
+    }
     EXPECT_EQ(tokenRequests().size(), 1);
     EXPECT_EQ(stored()->refreshToken, u"rt-2"_s);
     EXPECT_EQ(runToEnd(authenticator()->accessToken({})), u"at-2"_s);

@@ -121,8 +121,9 @@ TEST(DeviceKeyTest, TheFirstLoadStoresASoftwareKeyInItsTravellingForms)
     EXPECT_TRUE(publicKey.startsWith(u'B'));
     const QString signature = key.sign(u"привет"_s);
     EXPECT_EQ(signature.size(), 86);
-    for (const QString &text : {publicKey, signature})
+    for (const QString &text : {publicKey, signature}) {
         EXPECT_FALSE(text.contains(u'+') || text.contains(u'/') || text.contains(u'='));
+    }
     EXPECT_TRUE(ES256::verify(signature, u"привет"_s.toUtf8(), publicKey));
 
     const DeviceKey again = runToEnd(DeviceKey::loadOrCreate(keychain.store, kAccount));
@@ -216,8 +217,9 @@ TEST(ES256Test, AcceptsFillAndRefusesMalformedInput)
         {"signature of zeros", base64URLEncodedString(QByteArray(64, '\0')), publicKey},
         {"empty texts", QString(), QString()},
     };
-    for (const Case &c : refused)
+    for (const Case &c : refused) {
         EXPECT_FALSE(ES256::verify(c.signature, "m", c.publicKey)) << c.what;
+    }
 }
 
 } // namespace

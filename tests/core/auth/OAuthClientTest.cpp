@@ -200,8 +200,9 @@ TEST_F(OAuthClientTest, ReadsTokenResponsesStrictly)
         R"({"access_token":"at","refresh_token":"rt","session_id":"s","expires_in":60,)"
         R"("token_type":"mac"})",
     };
-    for (const char *body : refused)
+    for (const char *body : refused) {
         EXPECT_EQ(grantOf(body), std::nullopt) << body;
+    }
 }
 
 TEST_F(OAuthClientTest, ExchangesTheCodeWithTheVerifier)
@@ -282,10 +283,11 @@ TEST_F(OAuthClientTest, TurnsRefusalsAndBrokenConnectionsIntoSignInErrors)
         ASSERT_TRUE(error) << c.name;
         EXPECT_EQ(error->kind, c.kind) << c.name;
         EXPECT_EQ(error->code, c.code) << c.name;
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(error->errorDescription(), c.text) << c.name;
-        else
+        } else {
             EXPECT_TRUE(error->description.has_value()) << c.name;
+        }
     }
 }
 
@@ -366,8 +368,9 @@ TEST(SignInErrorTest, GivesEachCaseItsText)
         {SignInError(Case::Storage), u"Не удалось сохранить вход в связке ключей."_s},
         {SignInError(Case::Presentation), u"Не удалось открыть окно входа."_s},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(c.error.errorDescription(), c.text);
+    }
     EXPECT_NE(SignInError::denied(u"a"_s, std::nullopt),
               SignInError::rejected(u"a"_s, std::nullopt));
     EXPECT_NE(SignInError::connection(ConnectionFailure::Lost),

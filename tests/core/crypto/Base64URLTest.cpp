@@ -35,8 +35,9 @@ TEST(Base64URLTest, DecodesEitherAlphabetWithOrWithoutFill)
         {u"QQ"_s, "A"},         {u"QQ=="_s, "A"},        {u"-_8"_s, "\xfb\xff"},
         {u"+/8"_s, "\xfb\xff"}, {u"-_8="_s, "\xfb\xff"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(base64URLDecoded(c.text), c.bytes) << c.text.toStdString();
+    }
 }
 
 TEST(Base64URLTest, RefusesTextsThatAreNoBase64)
@@ -52,8 +53,9 @@ TEST(Base64URLTest, RefusesTextsThatAreNoBase64)
         u"QUI=="_s, // fill beyond the group
         u"QUЖI"_s,  // not ASCII
     };
-    for (const QString &text : refused)
+    for (const QString &text : refused) {
         EXPECT_EQ(base64URLDecoded(text), std::nullopt) << text.toStdString();
+    }
 }
 
 TEST(Base64URLTest, StandardDecodingIsStrict)

@@ -32,8 +32,9 @@ TEST(JSONValueTest, IntValueOnlyForExactIntegers)
         {true, std::nullopt},
         {u"3"_s, std::nullopt},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(c.value.intValue(), c.expected) << c.value.encode().constData();
+    }
 }
 
 TEST(JSONValueTest, BooleansAndNumbersNeverMix)
@@ -102,14 +103,16 @@ TEST(JSONValueTest, EncodesWithWriterRules)
          R"({"z":{"x":2,"y":1}})"},
         {JSONValue(), "null"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(c.value.encode(), QByteArray(c.expected));
+    }
 }
 
 TEST(JSONValueTest, NonIntegralNumbersReadBackExactly)
 {
-    for (const double number : {0.1, 1.0 / 3.0, -2.5e-308, 1e16, 123456789.125})
+    for (const double number : {0.1, 1.0 / 3.0, -2.5e-308, 1e16, 123456789.125}) {
         EXPECT_EQ(parse(JSONValue(number).encode().constData()).doubleValue(), number);
+    }
 }
 
 TEST(JSONValueTest, ParsesBareScalarsAndRoundTrips)
@@ -125,8 +128,9 @@ TEST(JSONValueTest, ParsesBareScalarsAndRoundTrips)
 
 TEST(JSONValueTest, MalformedInputThrows)
 {
-    for (const char *text : {"", "[1,", "{", "{\"a\" 1}", "tru", "1 2", "\"\xff\"", "[1]]"})
+    for (const char *text : {"", "[1,", "{", "{\"a\" 1}", "tru", "1 2", "\"\xff\"", "[1]]"}) {
         EXPECT_THROW(parse(text), JSONValue::Failure) << text;
+    }
 }
 
 TEST(JSONValueTest, DeepNestingIsRefusedNotCrashed)

@@ -145,8 +145,9 @@ TEST(ConnectionFailureTest, MapsQtNetworkErrors)
         {E::ProtocolUnknownError, ConnectionFailure::Unreachable},
         {E::UnknownNetworkError, ConnectionFailure::Unreachable},
     };
-    for (const auto &[code, failure] : cases)
+    for (const auto &[code, failure] : cases) {
         EXPECT_EQ(connectionFailure(TransportError(code, {})), failure) << code;
+    }
 }
 
 TEST(APIErrorTest, TextsForTheUser)
@@ -162,8 +163,9 @@ TEST(APIErrorTest, TextsForTheUser)
         {APIError::server(ServerError::fromReply(403, {})), u"Нет доступа."_s},
         {APIError::server(ServerError::fromReply(400, R"({"message":"Своё"})")), u"Своё"_s},
     };
-    for (const auto &[error, text] : cases)
+    for (const auto &[error, text] : cases) {
         EXPECT_EQ(error.errorDescription(), text);
+    }
     EXPECT_EQ(APIError::server(ServerError::fromReply(404, {})).serverError()->status, 404);
     EXPECT_EQ(APIError::malformedResponse().serverError(), nullptr);
     EXPECT_EQ(APIError::connection(ConnectionFailure::Lost),

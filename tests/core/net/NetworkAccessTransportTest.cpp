@@ -186,8 +186,9 @@ TEST_F(NetworkAccessTransportTest, NeverSendsBackACookieTheServerSet)
     runToEnd(collect(transport.stream(request(u"/next")), {}));
 
     ASSERT_EQ(server.requests().size(), 3);
-    for (const RecordedRequest &received : server.requests())
+    for (const RecordedRequest &received : server.requests()) {
         EXPECT_FALSE(received.hasHeader("Cookie")) << received.header("Cookie").toStdString();
+    }
 }
 
 TEST_F(NetworkAccessTransportTest, StreamsTheHeadThenEachChunkInOrder)
@@ -314,8 +315,9 @@ TEST(HTTPResponseHeadTest, SuccessIsTwoHundredToTwoNinetyNine)
 {
     const std::pair<int, bool> cases[] = {{199, false}, {200, true},  {204, true},
                                           {299, true},  {300, false}, {401, false}};
-    for (const auto &[status, success] : cases)
+    for (const auto &[status, success] : cases) {
         EXPECT_EQ(HTTPResponseHead(status, {}).isSuccess(), success) << status;
+    }
 }
 
 TEST(HTTPResponseHeadTest, LowerCasesHeaderNames)

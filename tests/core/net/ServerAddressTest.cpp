@@ -41,8 +41,9 @@ TEST(ServerAddressTest, NormalisesTypedAddresses)
         {"chat.example.ru/?next=https://evil.example", "<none>"},
         {"https://chat example.ru", "<none>"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(originOf(c.typed), QString::fromUtf8(c.origin)) << c.typed;
+    }
 }
 
 TEST(ServerAddressTest, BuildsPathAndQueryURLs)

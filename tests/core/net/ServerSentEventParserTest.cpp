@@ -53,8 +53,9 @@ TEST_P(ServerSentEventStreamTest, GivesTheSameEventsHoweverTheChunksFall)
 {
     const StreamCase &c = GetParam();
     EXPECT_EQ(feedWhole(c.bytes), c.expected);
-    for (const qsizetype piece : {1, 2, 3, 7})
+    for (const qsizetype piece : {1, 2, 3, 7}) {
         EXPECT_EQ(feedInPieces(c.bytes, piece), c.expected) << "pieces of " << piece;
+    }
     // Every single cut into two chunks.
     for (qsizetype cut = 0; cut <= c.bytes.size(); ++cut) {
         ServerSentEventParser parser;
@@ -240,8 +241,9 @@ TEST(ServerSentEventParserTest, EventsKeepTheirBytesAcrossStorageBlocks)
         }
         EXPECT_EQ(letGoMatching, expected.size()) << "pieces of " << piece;
         ASSERT_EQ(held.size(), expected.size()) << "pieces of " << piece;
-        for (std::size_t i = 0; i < held.size(); ++i)
+        for (std::size_t i = 0; i < held.size(); ++i) {
             ASSERT_EQ(held[i], expected[i]) << "event " << i << ", pieces of " << piece;
+        }
     }
 }
 

@@ -77,8 +77,9 @@ TEST_F(SealedFileKeychainTest, NamesFilesAfterTheAccountsDigest)
     ASSERT_TRUE(folder.has_value());
     EXPECT_EQ(*folder, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            u"/Velmorix/Secrets/ru.velmorix.mac"_s);
-    for (const QString &service : {QString(), u".."_s, u"a/b"_s})
+    for (const QString &service : {QString(), u".."_s, u"a/b"_s}) {
         EXPECT_EQ(SealedFileKeychain::defaultDirectory(service), std::nullopt);
+    }
 }
 
 TEST_F(SealedFileKeychainTest, WritesTheFileFormatAndReadsItBack)
@@ -208,10 +209,12 @@ TEST_F(SealedFileKeychainTest, FoldersAndFilesAreTheOwnersOnlyFromCreation)
     ::umask(previous);
     ASSERT_EQ(status, KeychainStatus::success);
 
-    for (const QString &folder : {root.filePath(u"Secrets"_s), directory})
+    for (const QString &folder : {root.filePath(u"Secrets"_s), directory}) {
         EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
-    for (const QString &file : {keyPath(), itemPath(u"a"_s)})
+    }
+    for (const QString &file : {keyPath(), itemPath(u"a"_s)}) {
         EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
+    }
     EXPECT_EQ(QDir(directory).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 

@@ -95,8 +95,9 @@ TEST(LaunchAtLoginTest, TheProgramPathIsQuotedAndEscapedForTheExecLine)
         {u"/opt/a;rm -rf ~/velmorix"_s, u"\"/opt/a;rm -rf ~/velmorix\""_s},
         {u"/home/пользователь/velmorix"_s, u"/home/пользователь/velmorix"_s},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(LaunchAtLogin::execArgument(c.program), c.exec) << c.program.toStdString();
+    }
 }
 
 TEST(LaunchAtLoginTest, FailuresAreReportedAndWriteNothing)
