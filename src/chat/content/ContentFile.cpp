@@ -1,5 +1,7 @@
 #include "chat/content/ContentFile.h"
 
+#include <QtCore/QStringList>
+
 namespace velmorix::chat {
 
 ContentFile::ContentFile(QString fileID, QString name)

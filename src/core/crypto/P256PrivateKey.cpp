@@ -2,6 +2,9 @@
 
 #include "core/crypto/OpenSSLSupport.h"
 
+#include <QtCore/QByteArray>
+#include <QtCore/QStringBuilder>
+
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
