@@ -2,6 +2,7 @@
 
 #include "chat/content/Utf8Scan.h"
 #include "chat/wire/FileLinks.h"
+#include "chat/wire/UpsertById.h"
 #include "core/json/JSONValue.h"
 
 #include <QtCore/QRegularExpression>
@@ -862,14 +863,8 @@ void ContentParser::trimStreamingTail()
 
 void mergeAgentCards(const std::vector<AgentCard> &cards, std::vector<AgentCard> &target)
 {
-    for (const AgentCard &card : cards) {
-        const auto found = std::find_if(target.begin(), target.end(),
-                                        [&card](const AgentCard &c) { return c.id == card.id; });
-        if (found != target.end())
-            *found = card;
-        else
-            target.push_back(card);
-    }
+    for (const AgentCard &card : cards)
+        upsertById(target, card);
 }
 
 } // namespace velmorix::chat

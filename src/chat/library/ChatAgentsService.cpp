@@ -1,7 +1,7 @@
 #include "chat/library/ChatAgentsService.h"
 
 #include "chat/library/CatalogueReplies.h"
-#include "chat/wire/ChatServiceError.h"
+#include "chat/library/ContainerChats.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,14 +16,6 @@ QCoro::Task<std::vector<ChatAgent>> fetchAgents(APIClient api, ChatAgent::Scope 
     APIRequest request = APIRequest::get(u"/api/v1/agents"_s, {{u"scope"_s, toWire(scope)}});
     const JSONValue reply = co_await api.send(std::move(request), stop);
     co_return recordsFromArray<ChatAgent>(reply);
-}
-
-QCoro::Task<std::vector<ChatInfo>> fetchAgentChats(APIClient api, QString id, int page,
-                                                   std::stop_token stop)
-{
-    const QString path = u"/api/v1/agents/"_s + validatePathID(std::move(id)) + u"/chats"_s;
-    const JSONValue reply = co_await api.send(APIRequest::get(path, pageQuery(page)), stop);
-    co_return recordsFromArray<ChatInfo>(reply);
 }
 
 QCoro::Task<ChatInfo> sendStartChat(APIClient api, QString agentID, QString title,
@@ -49,7 +41,7 @@ QCoro::Task<std::vector<ChatAgent>> AgentsService::agents(ChatAgent::Scope scope
 QCoro::Task<std::vector<ChatInfo>> AgentsService::agentChats(QString id, int page,
                                                              std::stop_token stop)
 {
-    return fetchAgentChats(m_api, std::move(id), page, std::move(stop));
+    return fetchContainerChats(m_api, u"/api/v1/agents"_s, std::move(id), page, std::move(stop));
 }
 
 QCoro::Task<ChatInfo> AgentsService::startAgentChat(QString agentID, QString title,

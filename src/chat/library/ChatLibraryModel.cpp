@@ -8,6 +8,7 @@
 #include "chat/library/WorkspacesService.h"
 #include "core/account/AccountService.h"
 #include "core/account/MaskingSettings.h"
+#include "core/async/AssignNotifying.h"
 #include "core/async/CancellationError.h"
 #include "core/async/KeptError.h"
 #include "core/net/APIClient.h"
@@ -116,10 +117,7 @@ ChatLibraryModel::~ChatLibraryModel()
 
 void ChatLibraryModel::setUser(std::optional<SessionUser> user)
 {
-    if (m_user == user)
-        return;
-    m_user = std::move(user);
-    Q_EMIT userChanged();
+    assignNotifying(m_user, std::move(user), this, &ChatLibraryModel::userChanged);
 }
 
 void ChatLibraryModel::setModels(std::vector<ChatModelOption> models)
@@ -135,26 +133,18 @@ void ChatLibraryModel::setModels(std::vector<ChatModelOption> models)
 
 void ChatLibraryModel::setIsLoading(bool value)
 {
-    if (m_isLoading == value)
-        return;
-    m_isLoading = value;
-    Q_EMIT isLoadingChanged();
+    assignNotifying(m_isLoading, value, this, &ChatLibraryModel::isLoadingChanged);
 }
 
 void ChatLibraryModel::setNotice(std::optional<ConversationNotice> notice)
 {
-    if (m_notice == notice)
-        return;
-    m_notice = std::move(notice);
-    Q_EMIT noticeChanged();
+    assignNotifying(m_notice, std::move(notice), this, &ChatLibraryModel::noticeChanged);
 }
 
 void ChatLibraryModel::setMaskingFailure(std::optional<QString> failure)
 {
-    if (m_maskingFailure == failure)
-        return;
-    m_maskingFailure = std::move(failure);
-    Q_EMIT maskingFailureChanged();
+    assignNotifying(m_maskingFailure, std::move(failure), this,
+                    &ChatLibraryModel::maskingFailureChanged);
 }
 
 void ChatLibraryModel::dismissNotice()

@@ -1,6 +1,7 @@
 #include "chat/library/WorkspacesService.h"
 
 #include "chat/library/CatalogueReplies.h"
+#include "chat/library/ContainerChats.h"
 #include "chat/wire/ChatServiceError.h"
 
 using namespace Qt::StringLiterals;
@@ -44,14 +45,6 @@ QCoro::Task<> sendDelete(APIClient api, QString id, std::stop_token stop)
     co_await api.send(APIRequest::del(path), stop);
 }
 
-QCoro::Task<std::vector<ChatInfo>> fetchWorkspaceChats(APIClient api, QString id, int page,
-                                                       std::stop_token stop)
-{
-    const QString path = workspacePath(std::move(id)) + u"/chats"_s;
-    const JSONValue reply = co_await api.send(APIRequest::get(path, pageQuery(page)), stop);
-    co_return recordsFromArray<ChatInfo>(reply);
-}
-
 } // namespace
 
 QCoro::Task<std::vector<CodeWorkspace>> WorkspacesService::workspaces(std::stop_token stop)
@@ -74,7 +67,7 @@ QCoro::Task<> WorkspacesService::deleteWorkspace(QString id, std::stop_token sto
 QCoro::Task<std::vector<ChatInfo>> WorkspacesService::workspaceChats(QString id, int page,
                                                                      std::stop_token stop)
 {
-    return fetchWorkspaceChats(m_api, std::move(id), page, std::move(stop));
+    return fetchContainerChats(m_api, workspacesPath(), std::move(id), page, std::move(stop));
 }
 
 } // namespace velmorix::chat

@@ -1,5 +1,6 @@
 #include "chat/wire/ActivityItem.h"
 
+#include "chat/wire/UpsertById.h"
 #include "core/json/JSONValue.h"
 
 #include <algorithm>
@@ -213,12 +214,7 @@ std::optional<ActivityItem> ActivityItem::fromJSON(const JSONValue &json)
 
 void upsertActivity(std::vector<ActivityItem> &feed, ActivityItem item)
 {
-    const auto found = std::find_if(feed.begin(), feed.end(),
-                                    [&](const ActivityItem &entry) { return entry.id == item.id; });
-    if (found != feed.end())
-        *found = std::move(item);
-    else
-        feed.push_back(std::move(item));
+    upsertById(feed, std::move(item));
 }
 
 } // namespace velmorix::chat

@@ -52,6 +52,10 @@ Pointer checked(Pointer object, const char *operation)
 
 inline constexpr const char *curveName = "prime256v1";
 
+// A P-256 key from its parts: the uncompressed public point and, for a key pair, the secret
+// scalar (null for the public half alone). OpenSSL refuses a point that is not on the curve.
+PKey p256KeyFromParts(QByteArrayView publicPoint, const BIGNUM *secret);
+
 // OpenSSL wants a valid pointer even for no bytes.
 inline const unsigned char *bytesOf(QByteArrayView view)
 {

@@ -76,23 +76,8 @@ std::optional<P256PrivateKey> P256PrivateKey::fromRawScalar(QByteArrayView scala
                                  sizeof publicKey, numbers.get()) == sizeof publicKey,
               "EC_POINT_point2oct");
 
-        ParamBuilder builder(checked(OSSL_PARAM_BLD_new(), "OSSL_PARAM_BLD_new"));
-        check(OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, curveName,
-                                              0) == 1,
-              "group name");
-        check(OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_PRIV_KEY, secret.get()) == 1,
-              "private key");
-        check(OSSL_PARAM_BLD_push_octet_string(builder.get(), OSSL_PKEY_PARAM_PUB_KEY, publicKey,
-                                               sizeof publicKey) == 1,
-              "public key");
-        Params params(checked(OSSL_PARAM_BLD_to_param(builder.get()), "OSSL_PARAM_BLD_to_param"));
-        PKeyContext context(
-            checked(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr), "EVP_PKEY_CTX_new"));
-        check(EVP_PKEY_fromdata_init(context.get()) == 1, "EVP_PKEY_fromdata_init");
-        EVP_PKEY *key = nullptr;
-        check(EVP_PKEY_fromdata(context.get(), &key, EVP_PKEY_KEYPAIR, params.get()) == 1,
-              "EVP_PKEY_fromdata");
-        return adopt(key);
+        const QByteArrayView publicPoint(publicKey, sizeof publicKey);
+        return adopt(p256KeyFromParts(publicPoint, secret.get()).release());
     } catch (const CryptoError &) {
         return std::nullopt;
     }

@@ -2,7 +2,6 @@
 
 #include "core/crypto/OpenSSLSupport.h"
 
-#include <openssl/core_names.h>
 #include <openssl/err.h>
 
 namespace velmorix {
@@ -38,22 +37,8 @@ std::optional<P256PublicKey> P256PublicKey::fromX963(QByteArrayView bytes)
     if (bytes.size() != x963Size || bytes.front() != '\x04')
         return std::nullopt;
     try {
-        ParamBuilder builder(checked(OSSL_PARAM_BLD_new(), "OSSL_PARAM_BLD_new"));
-        check(OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, curveName,
-                                              0) == 1,
-              "group name");
-        check(OSSL_PARAM_BLD_push_octet_string(builder.get(), OSSL_PKEY_PARAM_PUB_KEY, bytes.data(),
-                                               bytes.size()) == 1,
-              "public key");
-        Params params(checked(OSSL_PARAM_BLD_to_param(builder.get()), "OSSL_PARAM_BLD_to_param"));
-        PKeyContext context(
-            checked(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr), "EVP_PKEY_CTX_new"));
-        check(EVP_PKEY_fromdata_init(context.get()) == 1, "EVP_PKEY_fromdata_init");
-        EVP_PKEY *key = nullptr;
-        // Refuses a point that is not on the curve.
-        check(EVP_PKEY_fromdata(context.get(), &key, EVP_PKEY_PUBLIC_KEY, params.get()) == 1,
-              "EVP_PKEY_fromdata");
-        return P256PublicKey(std::shared_ptr<EVP_PKEY>(key, EVP_PKEY_free), bytes.toByteArray());
+        return P256PublicKey(std::shared_ptr<EVP_PKEY>(p256KeyFromParts(bytes, nullptr)),
+                             bytes.toByteArray());
     } catch (const CryptoError &) {
         return std::nullopt;
     }

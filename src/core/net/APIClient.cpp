@@ -51,22 +51,36 @@ std::chrono::milliseconds idleLimit(std::chrono::duration<double> timeout)
     std::rethrow_exception(APIClient::mapError(std::current_exception()));
 }
 
+// Runs an exchange with the current token and, when the server answers 401, once more with a
+// renewed one; a provider that hands back the same token has nothing better, so that 401 stands.
+// `exchange(token)` gives the reply's head and the body a refusal's message is read from; any
+// refusal left at the end is thrown with it.
+template <typename Exchange>
+QCoro::Task<HTTPResponse> withRenewal(APIClient client, Exchange exchange, std::stop_token stop)
+{
+    const QString token = co_await client.tokens()->accessToken(stop);
+    HTTPResponse response = co_await exchange(token);
+    if (response.head.status == 401) {
+        const QString renewed = co_await client.tokens()->refreshAccessToken(token, stop);
+        if (renewed == token)
+            throw APIError::server(ServerError::fromReply(401, response.body));
+        response = co_await exchange(renewed);
+    }
+    if (!response.head.isSuccess())
+        throw APIError::server(ServerError::fromReply(response.head.status, response.body));
+    co_return response;
+}
+
 QCoro::Task<HTTPResponse> performRaw(APIClient client, APIRequest request, std::stop_token stop)
 {
     try {
-        const QString token = co_await client.tokens()->accessToken(stop);
-        HTTPResponse response = co_await client.transport()->send(
-            client.makeURLRequest(request, token, jsonAccept), stop);
-        if (response.head.status == 401) {
-            const QString renewed = co_await client.tokens()->refreshAccessToken(token, stop);
-            if (renewed == token)
-                throw APIError::server(ServerError::fromReply(401, response.body));
-            response = co_await client.transport()->send(
-                client.makeURLRequest(request, renewed, jsonAccept), stop);
-        }
-        if (!response.head.isSuccess())
-            throw APIError::server(ServerError::fromReply(response.head.status, response.body));
-        co_return response;
+        co_return co_await withRenewal(
+            client,
+            [&](const QString &token) {
+                return client.transport()->send(client.makeURLRequest(request, token, jsonAccept),
+                                                stop);
+            },
+            stop);
     } catch (...) {
         rethrowMapped();
     }
@@ -84,28 +98,24 @@ QCoro::Task<JSONValue> performJSON(APIClient client, APIRequest request, std::st
     }
 }
 
-// One attempt's outcome once its parts have run out.
-struct Attempt
-{
-    std::optional<HTTPResponseHead> head;
-    QByteArray errorBody;
-};
-
-QCoro::Task<Attempt> streamAttempt(APIClient client, APIRequest request, QString token,
-                                   StreamWriter<ServerSentEvent> writer, std::stop_token stop)
+// One attempt at the stream: events are handed on while the reply succeeds; a refusal's body is
+// kept, up to the cap, for its message.
+QCoro::Task<HTTPResponse> streamAttempt(APIClient client, APIRequest request, QString token,
+                                        StreamWriter<ServerSentEvent> writer, std::stop_token stop)
 {
     AsyncStream<HTTPStreamPart> parts =
         client.transport()->stream(client.makeURLRequest(request, token, eventStreamAccept));
-    Attempt attempt;
+    std::optional<HTTPResponseHead> head;
+    QByteArray errorBody;
     ServerSentEventParser parser;
     std::vector<ServerSentEvent> events;
     while (std::optional<HTTPStreamPart> part = co_await parts.next(stop)) {
-        if (const HTTPResponseHead *head = part->headValue()) {
-            attempt.head = *head;
+        if (const HTTPResponseHead *partHead = part->headValue()) {
+            head = *partHead;
             continue;
         }
         const QByteArray &chunk = *part->bodyValue();
-        if (attempt.head && attempt.head->isSuccess()) {
+        if (head && head->isSuccess()) {
             events.clear();
             try {
                 parser.feed(chunk, events);
@@ -117,37 +127,26 @@ QCoro::Task<Attempt> streamAttempt(APIClient client, APIRequest request, QString
             continue;
         }
         // A refusal's body is only read for its message: kept up to the cap, exactly.
-        const qsizetype room = APIClient::errorBodyCap - attempt.errorBody.size();
+        const qsizetype room = APIClient::errorBodyCap - errorBody.size();
         if (room > 0)
-            attempt.errorBody.append(QByteArrayView(chunk).first(std::min(room, chunk.size())));
+            errorBody.append(QByteArrayView(chunk).first(std::min(room, chunk.size())));
     }
-    co_return attempt;
+    throwIfStopped(stop);
+    if (!head)
+        throw TransportError(QNetworkReply::ProtocolFailure, u"no response head"_s);
+    co_return HTTPResponse{std::move(*head), std::move(errorBody)};
 }
 
 QCoro::Task<> runEvents(APIClient client, APIRequest request, StreamWriter<ServerSentEvent> writer,
                         std::stop_token stop)
 {
     try {
-        QString token = co_await client.tokens()->accessToken(stop);
-        bool firstAttempt = true;
-        for (;;) {
-            const Attempt attempt = co_await streamAttempt(client, request, token, writer, stop);
-            throwIfStopped(stop);
-            if (!attempt.head)
-                throw TransportError(QNetworkReply::ProtocolFailure, u"no response head"_s);
-            const int status = attempt.head->status;
-            if (attempt.head->isSuccess())
-                co_return;
-            if (status == 401 && firstAttempt) {
-                QString renewed = co_await client.tokens()->refreshAccessToken(token, stop);
-                if (renewed == token)
-                    throw APIError::server(ServerError::fromReply(401, attempt.errorBody));
-                token = std::move(renewed);
-                firstAttempt = false;
-                continue;
-            }
-            throw APIError::server(ServerError::fromReply(status, attempt.errorBody));
-        }
+        co_await withRenewal(
+            client,
+            [&](const QString &token) {
+                return streamAttempt(client, request, token, writer, stop);
+            },
+            stop);
     } catch (...) {
         rethrowMapped();
     }
