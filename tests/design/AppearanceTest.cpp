@@ -2,8 +2,8 @@
 
 #include "design/AppearanceChoice.h"
 #include "design/SidebarLook.h"
-#include "tests/design/DesignHarness.h"
-#include "tests/design/FakeDesktopAppearance.h"
+#include "tests/support/FakeDesktopAppearance.h"
+#include "tests/support/QmlHarness.h"
 
 #include <QtCore/QSettings>
 #include <QtTest/QSignalSpy>
@@ -147,7 +147,7 @@ TEST(SidebarLook, TwoLooksAndTheWebLookForTheWholeRun)
     static_assert(SidebarLooks::current == SidebarLook::web);
 
     // The glass appearance leaves the sidebar's look alone.
-    DesignHarness harness;
+    QmlHarness harness;
     harness.setLook(u"glass"_s);
     auto object = harness.create(R"(
         import QtQml

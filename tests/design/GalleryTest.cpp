@@ -1,7 +1,4 @@
-#include "tests/design/DesignHarness.h"
-
-#include <QtCore/QDir>
-#include <QtQuick/QQuickItem>
+#include "tests/support/GalleryRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +7,12 @@ using namespace Qt::StringLiterals;
 namespace velmorix::design {
 namespace {
 
-// Each component of the design module, drawn still (frozen times) so the images are stable.
-struct Exhibit
+// Each component of the design module, drawn still (frozen times) so the images are stable;
+// each screen takes its own size.
+const std::vector<GalleryScreen> &screens()
 {
-    const char *name;
-    const char *qml;
-};
-
-const std::vector<Exhibit> &exhibits()
-{
-    static const std::vector<Exhibit> list = {
-        {"surfaces", R"(
+    static const std::vector<GalleryScreen> list = {
+        {"surfaces", {}, R"(
             Row { spacing: 24
                 Surface { width: 140; height: 90; radius: Theme.radius.card
                           fill: Theme.palette.card; stroke: Theme.palette.border
@@ -54,7 +46,7 @@ const std::vector<Exhibit> &exhibits()
                                      color: Theme.palette.textSecondary } }
                 }
             })"},
-        {"materials", R"(
+        {"materials", {}, R"(
             Item { width: 4 * 120 + 3 * 16 + 32; height: 112
                 // Stripes behind the materials show what they let through.
                 Row { anchors.fill: parent
@@ -85,7 +77,7 @@ const std::vector<Exhibit> &exhibits()
                     }
                 }
             })"},
-        {"fade", R"(
+        {"fade", {}, R"(
             Row { spacing: 24
                 Repeater {
                     model: [24, 0]
@@ -106,7 +98,7 @@ const std::vector<Exhibit> &exhibits()
                     }
                 }
             })"},
-        {"buttons", R"(
+        {"buttons", {}, R"(
             Column { spacing: 12
                 Row { spacing: 12
                     PrimaryButton { text: "Сохранить" }
@@ -142,7 +134,7 @@ const std::vector<Exhibit> &exhibits()
                                      weight: "semibold"; color: Theme.palette.onPrimary } } }
                 }
             })"},
-        {"keycaps", R"(
+        {"keycaps", {}, R"(
             Row { spacing: 8
                 KeyCap { key: "⏎" }
                 KeyCap { key: "esc" }
@@ -150,20 +142,20 @@ const std::vector<Exhibit> &exhibits()
                 Text { text: "отправить · закрыть"; font: Theme.typeface.caption
                        color: Theme.palette.textTertiary }
             })"},
-        {"brand", R"(
+        {"brand", {}, R"(
             Row { spacing: 24
                 BrandMark { width: 64; height: 42; color: Theme.palette.brand }
                 BrandSign { size: 64 }
                 BrandSign { size: 28 }
                 AppIconArtwork { width: 128; height: 128 }
             })"},
-        {"loaders", R"(
+        {"loaders", {}, R"(
             Row { spacing: 24
                 BrandLoader { size: "large"; frozenAt: 1.3 }
                 BrandLoader { size: "small"; frozenAt: 1.3 }
                 BrandLoader { size: "large"; frozenAt: 0 }
             })"},
-        {"shimmer", R"(
+        {"shimmer", {}, R"(
             Column { spacing: 12
                 Row { spacing: 8
                     ThinkingOrb { orbState: "breathing"; frozenAt: 7.3 }
@@ -172,7 +164,7 @@ const std::vector<Exhibit> &exhibits()
                 }
                 ShimmerText { text: "Ищу в базе знаний"; font: Theme.typeface.bodyLarge }
             })"},
-        {"orbs", R"(
+        {"orbs", {}, R"(
             Column { spacing: 16
                 Row { spacing: 24
                     Repeater { model: ["working", "searching", "solving", "composing",
@@ -190,7 +182,7 @@ const std::vector<Exhibit> &exhibits()
                 Rectangle { width: 64; height: 32; radius: 8; color: Theme.palette.primaryFill
                     ThinkingOrb { anchors.centerIn: parent; ink: "inverted"; frozenAt: 7.3 } }
             })"},
-        {"symbols", R"(
+        {"symbols", {}, R"(
             Grid { columns: 16; spacing: 10
                 Repeater {
                     model: ["magnifyingglass", "xmark", "xmark.circle.fill", "chevron.left",
@@ -209,50 +201,12 @@ const std::vector<Exhibit> &exhibits()
     return list;
 }
 
-QByteArray framed(const Exhibit &exhibit)
-{
-    // The page behind the exhibit: the window's solid background, or under the glass look the
-    // backdrop with the translucent content colour over it.
-    return QByteArray(R"(
-        import QtQuick
-        import Velmorix.Design
-        Item {
-            width: content.implicitWidth + 48
-            height: content.implicitHeight + 72
-            GlassBackdrop { anchors.fill: parent; visible: Appearance.glass }
-            Rectangle { anchors.fill: parent
-                        color: Appearance.glass ? Theme.palette.contentBackground
-                                                : Theme.palette.windowBackground }
-            Item { id: content; x: 24; y: 24
-                   implicitWidth: childrenRect.width; implicitHeight: childrenRect.height
-                   )") +
-           exhibit.qml + R"( }
-        })";
-}
-
 TEST(Gallery, EveryComponentInLightDarkAndGlass)
 {
-    const QDir folder(QStringLiteral(VELMORIX_GALLERY_DIR));
-    ASSERT_TRUE(folder.mkpath(u"."_s));
-    for (const Exhibit &exhibit : exhibits()) {
-        for (const QString &look : {u"light"_s, u"dark"_s, u"glass"_s}) {
-            DesignHarness harness;
-            harness.setLook(look);
-            // Still pictures: the shimmer's sweep rests, like the frozen orbs and loaders.
-            harness.desktop.set(false, true);
-            const WarningRecorder warnings;
-            auto object = harness.create(framed(exhibit));
-            auto *item = qobject_cast<QQuickItem *>(object.get());
-            ASSERT_NE(item, nullptr) << exhibit.name;
-            const QImage image = harness.render(*item, Qt::black);
-            EXPECT_EQ(warnings.messages(), QStringList()) << exhibit.name;
-            ASSERT_FALSE(image.isNull()) << exhibit.name;
-            EXPECT_TRUE(drawsBesidesPage(image)) << exhibit.name << " " << look.toStdString();
-            const QString file =
-                folder.filePath(QString::fromLatin1(exhibit.name) + u'-' + look + u".png"_s);
-            EXPECT_TRUE(image.save(file)) << file.toStdString();
-        }
-    }
+    const GalleryRenderer renderer({u"Velmorix.Design"_s},
+                                   QDir(QStringLiteral(VELMORIX_GALLERY_DIR)));
+    for (const GalleryScreen &screen : screens())
+        renderer.render(screen);
 }
 
 } // namespace

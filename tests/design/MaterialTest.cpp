@@ -1,6 +1,6 @@
 #include "design/MaterialTint.h"
 #include "design/VisualEffectMaterial.h"
-#include "tests/design/DesignHarness.h"
+#include "tests/support/QmlHarness.h"
 
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -68,7 +68,7 @@ QColor tintOf(QQuickItem &background)
 
 TEST(VisualEffectBackground, FollowsItsWindowUnlessAlwaysActive)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     auto object = harness.create(R"(
         import QtQuick
         import Velmorix.Design
@@ -116,7 +116,7 @@ TEST(VisualEffectBackground, FollowsItsWindowUnlessAlwaysActive)
 
 TEST(GlassBackdrop, TheHeadsUpMaterialAlwaysActiveBehindTheWindow)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     harness.setLook(u"glass"_s);
     auto object = harness.create(R"(
         import Velmorix.Design

@@ -1,7 +1,5 @@
-#include "tests/design/DesignHarness.h"
+#include "tests/support/QmlHarness.h"
 
-#include <QtCore/QDirIterator>
-#include <QtCore/QFileInfo>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QSignalSpy>
@@ -14,50 +12,14 @@ using namespace Qt::StringLiterals;
 namespace velmorix::design {
 namespace {
 
-// Every QML file of the module, found in the module's resources.
-QStringList moduleQmlTypes()
-{
-    QStringList types;
-    QDirIterator files(u":/qt/qml/Velmorix/Design"_s, {u"*.qml"_s}, QDir::Files);
-    while (files.hasNext())
-        types.append(QFileInfo(files.next()).completeBaseName());
-    types.sort();
-    return types;
-}
-
 QQuickItem *child(QObject &root, const char *name)
 {
     return root.findChild<QQuickItem *>(QString::fromLatin1(name));
 }
 
-TEST(QmlModule, EveryFileAndItemLoadsWithoutWarningsInEveryLook)
-{
-    QStringList types = moduleQmlTypes();
-    ASSERT_GE(types.size(), 10);
-    types << u"BrandMark"_s << u"BrandSign"_s << u"AppIconArtwork"_s << u"SurfaceShadow"_s
-          << u"TopFadeMask"_s;
-    for (const QString &look : {u"light"_s, u"dark"_s, u"glass"_s}) {
-        DesignHarness harness;
-        harness.setLook(look);
-        for (const QString &type : types) {
-            const WarningRecorder warnings;
-            const QByteArray qml = "import Velmorix.Design\n" + type.toUtf8() + " {}\n";
-            auto object = harness.create(qml);
-            EXPECT_TRUE(object) << type.toStdString();
-            auto *item = qobject_cast<QQuickItem *>(object.get());
-            ASSERT_NE(item, nullptr) << type.toStdString();
-            item->setSize(QSizeF(std::max<qreal>(item->implicitWidth(), 40),
-                                 std::max<qreal>(item->implicitHeight(), 40)));
-            harness.render(*item, Qt::white);
-            EXPECT_EQ(warnings.messages(), QStringList())
-                << type.toStdString() << " under " << look.toStdString();
-        }
-    }
-}
-
 TEST(QmlModule, SymbolOfEveryTableNameLoadsWithoutWarnings)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     const WarningRecorder warnings;
     auto object = harness.create(R"(
         import QtQuick
@@ -70,7 +32,7 @@ TEST(QmlModule, SymbolOfEveryTableNameLoadsWithoutWarnings)
 
 TEST(Buttons, HeightsAreFixedWhateverTheLabel)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     auto object = harness.create(R"(
         import QtQuick
         import Velmorix.Design
@@ -96,7 +58,7 @@ TEST(Buttons, HeightsAreFixedWhateverTheLabel)
 
 TEST(Buttons, FillsFollowPressSelectionAndEnabledState)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     auto object = harness.create(R"(
         import QtQuick
         import Velmorix.Design
@@ -138,7 +100,7 @@ TEST(Buttons, FillsFollowPressSelectionAndEnabledState)
 
 TEST(Buttons, AClickInThePaddingActivates)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     auto object = harness.create(R"(
         import Velmorix.Design
         PrimaryButton { text: "Сохранить" })");
@@ -157,7 +119,7 @@ TEST(Buttons, AClickInThePaddingActivates)
 
 TEST(AnimatedViews, RunOnlyWhileLiveAndShown)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     auto object = harness.create(R"(
         import QtQuick
         import Velmorix.Design

@@ -1,7 +1,7 @@
 #include "design/Elevation.h"
 #include "design/Pill.h"
 #include "design/SurfaceShape.h"
-#include "tests/design/DesignHarness.h"
+#include "tests/support/QmlHarness.h"
 
 #include <QtGui/QPainterPath>
 #include <QtQuick/QQuickItem>
@@ -154,7 +154,7 @@ TEST(Surface, GlassBackingOnlyBehindRaisedAndFloatingSurfacesUnderTheGlassLook)
         {"dark", "flat", darkCard},
     };
     for (const auto &c : cases) {
-        DesignHarness harness;
+        QmlHarness harness;
         harness.setLook(QString::fromLatin1(c.look));
         auto object = harness.create(R"(
             import Velmorix.Design
@@ -176,7 +176,7 @@ TEST(Surface, GlassBackingOnlyBehindRaisedAndFloatingSurfacesUnderTheGlassLook)
 
 TEST(Surface, AClearStrokeDrawsNoBorderAndKeepsTheLayout)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     auto object = harness.create(R"(
         import QtQuick
         import Velmorix.Design
@@ -204,7 +204,7 @@ TEST(Surface, AClearStrokeDrawsNoBorderAndKeepsTheLayout)
 
 TEST(Surface, PillDrawsTheInsetCapsuleAndLeavesTheFrameToTheContent)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     auto object = harness.create(R"(
         import QtQuick
         import Velmorix.Design

@@ -1,7 +1,7 @@
 #include "design/SymbolTable.h"
 
 #include "design/Symbol.h"
-#include "tests/design/DesignHarness.h"
+#include "tests/support/QmlHarness.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -68,7 +68,7 @@ TEST(SymbolTable, ParseSkipsCommentsAndMalformedLines)
 
 TEST(Symbol, AnUnknownNameIsReportedNotDrawnBlank)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     const WarningRecorder warnings;
     const auto object =
         harness.create("import Velmorix.Design\nSymbol { name: \"no.such.symbol\" }");

@@ -4,7 +4,7 @@
 #include "design/ThemeMotion.h"
 #include "design/ThemePalette.h"
 #include "design/ThemeTypeface.h"
-#include "tests/design/DesignHarness.h"
+#include "tests/support/QmlHarness.h"
 
 #include <QtGui/QFontInfo>
 
@@ -108,7 +108,7 @@ void expectColor(const QColor &actual, Hex expected, const std::string &where)
     EXPECT_NEAR(actual.alphaF(), expected.alpha, 1.0 / 1024) << where;
 }
 
-QColor paletteColor(DesignHarness &harness, const QString &name)
+QColor paletteColor(QmlHarness &harness, const QString &name)
 {
     Theme theme(harness.appearance);
     return theme.palette()->property(name.toLatin1().constData()).value<QColor>();
@@ -124,7 +124,7 @@ TEST(ThemeTokens, PaletteHasEveryDesignedTokenAndNothingElse)
 
 TEST(ThemeTokens, ResolveForLightDarkAndGlassThroughTheQmlPalette)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     for (const QString &look : {u"light"_s, u"dark"_s, u"glass"_s}) {
         harness.setLook(look);
         for (const TokenRow &row : designedPalette()) {
@@ -149,7 +149,7 @@ TEST(ThemeTokens, GlassPairUnderALightAppearanceUsesItsLightMember)
 
 TEST(ThemeTokens, ChangingTheStoredChoiceAloneReachesBoundColours)
 {
-    DesignHarness harness;
+    QmlHarness harness;
     harness.setLook(u"dark"_s);
     Theme theme(harness.appearance);
     int notified = 0;

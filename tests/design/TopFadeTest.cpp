@@ -1,5 +1,5 @@
 #include "design/TopFadeMask.h"
-#include "tests/design/DesignHarness.h"
+#include "tests/support/QmlHarness.h"
 
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -69,7 +69,7 @@ protected:
             root->setParentItem(nullptr);
     }
 
-    DesignHarness harness;
+    QmlHarness harness;
     std::unique_ptr<QObject> object;
     QQuickItem *root = nullptr;
     QQuickWindow window;

@@ -1,7 +1,4 @@
-#include "tests/kit/KitHarness.h"
-
-#include <QtCore/QDir>
-#include <QtQuick/QQuickItem>
+#include "tests/support/GalleryRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +8,9 @@ namespace velmorix::kit {
 namespace {
 
 // Each kit component in its states, at a fixed size, drawn still so the pictures are stable.
-struct Exhibit
+const std::vector<GalleryScreen> &screens()
 {
-    const char *name;
-    QSize size;
-    const char *qml;
-};
-
-const std::vector<Exhibit> &exhibits()
-{
-    static const std::vector<Exhibit> list = {
+    static const std::vector<GalleryScreen> list = {
         {"controls", {640, 300}, R"(
             Column { spacing: 14
                 Row { spacing: 8
@@ -154,43 +144,11 @@ const std::vector<Exhibit> &exhibits()
     return list;
 }
 
-QByteArray framed(const Exhibit &exhibit)
-{
-    return QByteArray(R"(
-        Item {
-            GlassBackdrop { anchors.fill: parent; visible: Appearance.glass }
-            Rectangle { anchors.fill: parent
-                        color: Appearance.glass ? Theme.palette.contentBackground
-                                                : Theme.palette.windowBackground }
-            Item { x: 24; y: 24; width: parent.width - 48; height: parent.height - 48
-                   )") +
-           exhibit.qml + R"( }
-        })";
-}
-
 TEST(KitGallery, EveryComponentInLightDarkAndGlass)
 {
-    const QDir folder(QStringLiteral(VELMORIX_GALLERY_DIR));
-    ASSERT_TRUE(folder.mkpath(u"."_s));
-    for (const Exhibit &exhibit : exhibits()) {
-        for (const QString &look : {u"light"_s, u"dark"_s, u"glass"_s}) {
-            KitHarness harness;
-            harness.setLook(look);
-            const WarningRecorder warnings;
-            auto object = harness.create(framed(exhibit));
-            auto *item = qobject_cast<QQuickItem *>(object.get());
-            ASSERT_NE(item, nullptr) << exhibit.name;
-            item->setSize(exhibit.size);
-            harness.show(*item, exhibit.size);
-            const QImage image = harness.grab();
-            EXPECT_EQ(warnings.messages(), QStringList()) << exhibit.name;
-            ASSERT_FALSE(image.isNull()) << exhibit.name;
-            EXPECT_TRUE(drawsBesidesPage(image)) << exhibit.name << " " << look.toStdString();
-            const QString file =
-                folder.filePath(QString::fromLatin1(exhibit.name) + u'-' + look + u".png"_s);
-            EXPECT_TRUE(image.save(file)) << file.toStdString();
-        }
-    }
+    const GalleryRenderer renderer({u"Velmorix.Kit"_s}, QDir(QStringLiteral(VELMORIX_GALLERY_DIR)));
+    for (const GalleryScreen &screen : screens())
+        renderer.render(screen);
 }
 
 } // namespace

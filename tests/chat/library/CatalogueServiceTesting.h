@@ -3,18 +3,16 @@
 #include "chat/wire/ChatServiceError.h"
 #include "core/net/APIClient.h"
 #include "core/net/APIError.h"
-#include "core/net/AccessTokenProviding.h"
-#include "core/net/NetworkAccessTransport.h"
 #include "tests/chat/turn/TurnTesting.h"
 #include "tests/support/CoroutineTesting.h"
+#include "tests/support/FixedToken.h"
 #include "tests/support/ServerDouble.h"
+#include "tests/support/ServerDoubleClient.h"
 
 #include <QtCore/QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 // The chat library's services against the server double: one real client, one local server.
@@ -22,24 +20,6 @@
 namespace velmorix::chat {
 // Private to each test file, so that helpers of other test files may share these names.
 namespace {
-
-// Hands out one fixed token; `onAsk` runs each time a call starts, before its request is built.
-class CatalogueToken final : public AccessTokenProviding
-{
-public:
-    std::function<void()> onAsk;
-
-    QCoro::Task<QString> accessToken(std::stop_token) override
-    {
-        if (onAsk)
-            onAsk();
-        co_return QStringLiteral("token-1");
-    }
-    QCoro::Task<QString> refreshAccessToken(QString rejected, std::stop_token) override
-    {
-        co_return rejected;
-    }
-};
 
 // What a call ended with: nothing, an APIError, a refused identifier or anything else.
 struct CallOutcome
@@ -79,19 +59,10 @@ QCoro::Task<> discardResult(QCoro::Task<T> task)
 class CatalogueServiceFixture : public ::testing::Test
 {
 protected:
-    APIClient makeClient()
-    {
-        const auto address = ServerAddress::parse(server.baseUrl().toString());
-        if (!address)
-            throw std::runtime_error("the server double's address did not parse");
-        return APIClient(
-            *address, tokens,
-            std::make_shared<NetworkAccessTransport>(NetworkAccessTransport::Proxy::None));
-    }
-
     ServerDouble server;
-    std::shared_ptr<CatalogueToken> tokens = std::make_shared<CatalogueToken>();
-    APIClient client = makeClient();
+    // `onAsk` runs each time a call starts, before its request is built.
+    std::shared_ptr<FixedToken> tokens = std::make_shared<FixedToken>();
+    APIClient client = clientOf(server, tokens);
 };
 
 } // namespace

@@ -5,19 +5,18 @@
 #include "chat/turn/TurnUpdate.h"
 #include "core/async/AsyncStream.h"
 #include "core/net/APIClient.h"
-#include "core/net/AccessTokenProviding.h"
-#include "core/net/NetworkAccessTransport.h"
 #include "tests/chat/turn/TurnTesting.h"
 #include "tests/support/CoroutineTesting.h"
+#include "tests/support/FixedToken.h"
 #include "tests/support/ScriptedReply.h"
 #include "tests/support/ServerDouble.h"
+#include "tests/support/ServerDoubleClient.h"
 
 #include <QtCore/QByteArray>
 
 #include <exception>
 #include <memory>
 #include <ostream>
-#include <stdexcept>
 #include <vector>
 
 namespace velmorix::chat {
@@ -41,24 +40,10 @@ inline void PrintTo(const TurnUpdate &update, std::ostream *out)
     }
 }
 
-class FixedToken final : public AccessTokenProviding
-{
-public:
-    QCoro::Task<QString> accessToken(std::stop_token) override { co_return QStringLiteral("t-1"); }
-    QCoro::Task<QString> refreshAccessToken(QString rejected, std::stop_token) override
-    {
-        co_return rejected;
-    }
-};
-
 // A client of the server double with a token that never changes.
 inline APIClient clientOf(const ServerDouble &server)
 {
-    const auto address = ServerAddress::parse(server.baseUrl().toString());
-    if (!address)
-        throw std::runtime_error("the server double's address did not parse");
-    return APIClient(*address, std::make_shared<FixedToken>(),
-                     std::make_shared<NetworkAccessTransport>(NetworkAccessTransport::Proxy::None));
+    return velmorix::clientOf(server, std::make_shared<FixedToken>(QStringLiteral("t-1")));
 }
 
 // Everything a stream gave until it ended, and how it ended.

@@ -2,10 +2,10 @@
 
 #include "core/async/CancellationError.h"
 #include "core/net/APIError.h"
-#include "core/net/AccessTokenProviding.h"
-#include "core/net/NetworkAccessTransport.h"
 #include "tests/support/CoroutineTesting.h"
+#include "tests/support/FixedToken.h"
 #include "tests/support/ServerDouble.h"
+#include "tests/support/ServerDoubleClient.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace velmorix {
 namespace {
-
-class FixedToken final : public AccessTokenProviding
-{
-public:
-    QCoro::Task<QString> accessToken(std::stop_token) override { co_return u"token-1"_s; }
-    QCoro::Task<QString> refreshAccessToken(QString rejected, std::stop_token) override
-    {
-        co_return rejected;
-    }
-};
 
 template <typename T>
 std::optional<APIError> apiErrorOf(QCoro::Task<T> task)
@@ -42,12 +32,7 @@ class AccountServiceTest : public ::testing::Test
 protected:
     AccountService makeService()
     {
-        const auto address = ServerAddress::parse(server.baseUrl().toString());
-        if (!address)
-            throw std::runtime_error("the server double's address did not parse");
-        return AccountService(APIClient(
-            *address, std::make_shared<FixedToken>(),
-            std::make_shared<NetworkAccessTransport>(NetworkAccessTransport::Proxy::None)));
+        return AccountService(clientOf(server, std::make_shared<FixedToken>()));
     }
 
     ServerDouble server;

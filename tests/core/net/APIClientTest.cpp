@@ -8,6 +8,7 @@
 #include "core/net/ServerSentEventParser.h"
 #include "tests/support/CoroutineTesting.h"
 #include "tests/support/ServerDouble.h"
+#include "tests/support/ServerDoubleClient.h"
 
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
@@ -129,15 +130,6 @@ ServerSentEvent event(QString name, QString data, std::optional<QString> id = st
 class APIClientTest : public ::testing::Test
 {
 protected:
-    APIClient makeClient()
-    {
-        const std::optional<ServerAddress> address =
-            ServerAddress::parse(server.baseUrl().toString());
-        if (!address)
-            throw std::runtime_error("the server double's address did not parse");
-        return APIClient(*address, tokens, transport);
-    }
-
     APIClient clientForClosedPort()
     {
         QTcpServer closed;
@@ -153,7 +145,7 @@ protected:
     std::shared_ptr<ScriptedTokens> tokens = std::make_shared<ScriptedTokens>();
     std::shared_ptr<HTTPTransport> transport =
         std::make_shared<NetworkAccessTransport>(NetworkAccessTransport::Proxy::None);
-    APIClient client = makeClient();
+    APIClient client = clientOf(server, tokens, transport);
 };
 
 TEST_F(APIClientTest, BuildsTheRequestOnTheWire)

@@ -1,4 +1,7 @@
-#include "tests/kit/KitHarness.h"
+#include "tests/support/QmlModuleCheck.h"
+
+#include "tests/support/QmlHarness.h"
+#include "tests/support/QmlTesting.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
@@ -6,37 +9,44 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
-namespace velmorix::kit {
+namespace velmorix {
+
 namespace {
 
-QStringList moduleQmlTypes()
+QStringList moduleQmlTypes(const QString &uri)
 {
     QStringList types;
-    QDirIterator files(u":/qt/qml/Velmorix/Kit"_s, {u"*.qml"_s}, QDir::Files);
+    const QString folder = u":/qt/qml/"_s + QString(uri).replace(u'.', u'/');
+    QDirIterator files(folder, {u"*.qml"_s}, QDir::Files);
     while (files.hasNext())
         types.append(QFileInfo(files.next()).completeBaseName());
     types.sort();
     return types;
 }
 
-TEST(KitQmlModule, EveryFileLoadsWithoutWarningsInEveryLook)
+} // namespace
+
+void expectModuleLoads(const QString &uri, qsizetype qmlFileCount, const QStringList &itemTypes)
 {
-    QStringList types = moduleQmlTypes();
-    ASSERT_GE(types.size(), 30);
-    types << u"StretchColumn"_s << u"SidebarPinnedStack"_s << u"SoftShadow"_s;
+    QStringList types = moduleQmlTypes(uri);
+    ASSERT_EQ(types.size(), qmlFileCount)
+        << "QML files of " << uri.toStdString() << " in the resources";
+    types << itemTypes;
     for (const QString &look : {u"light"_s, u"dark"_s, u"glass"_s}) {
-        KitHarness harness;
+        QmlHarness harness({uri});
         harness.setLook(look);
         for (const QString &type : types) {
             const WarningRecorder warnings;
             auto object = harness.create(type.toUtf8() + " {}\n");
-            ASSERT_TRUE(object) << type.toStdString();
+            EXPECT_TRUE(object) << type.toStdString();
             if (auto *item = qobject_cast<QQuickItem *>(object.get())) {
                 item->setSize(QSizeF(std::max<qreal>(item->implicitWidth(), 40),
                                      std::max<qreal>(item->implicitHeight(), 40)));
-                harness.show(*item);
+                harness.render(*item, Qt::white);
             }
             EXPECT_EQ(warnings.messages(), QStringList())
                 << type.toStdString() << " under " << look.toStdString();
@@ -44,5 +54,4 @@ TEST(KitQmlModule, EveryFileLoadsWithoutWarningsInEveryLook)
     }
 }
 
-} // namespace
-} // namespace velmorix::kit
+} // namespace velmorix
