@@ -27,6 +27,9 @@ int main(int argc, char **argv)
         {"BM_ServerSentEventParse/4", "BM_ServerSentEventLineScan/4"},
         {"BM_ServerSentEventParse/64", "BM_ServerSentEventLineScan/64"},
         {"BM_ServerSentEventParse/16384", "BM_ServerSentEventLineScan/16384"},
+        // From exec to the main window's first frame, over a bare Qt Quick window.
+        {"BM_ProgramFirstFrame/iterations:8/manual_time",
+         "BM_BareQuickFirstFrame/iterations:8/manual_time"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -23,11 +23,12 @@ constexpr qsizetype headerSize = 4;
 constexpr char accepted = '\x01';
 // A peer that does not finish its frame in this time is dropped, so none can hold a slot.
 constexpr auto peerDeadline = 5s;
-// How long a later start waits for the running copy to listen (it takes the lock and listens
-// in one step, so this covers only that step) and to answer.
+// How long a later start waits for the running copy to listen and to answer. The copy takes its
+// lock before its application object and listens right after making it, which on a loaded
+// machine can take a few seconds.
 constexpr auto connectTimeout = 1s;
 constexpr auto retryDelay = 100ms;
-constexpr int connectAttempts = 5;
+constexpr int connectAttempts = 50;
 constexpr auto answerTimeout = 5s;
 
 QString runtimeFolder()
@@ -100,7 +101,14 @@ QString SingleInstance::socketPath() const
 
 SingleInstance::Role SingleInstance::claim()
 {
-    if (m_role == Role::Primary)
+    if (m_server != nullptr || lock() != Role::Primary)
+        return m_role;
+    return listen();
+}
+
+SingleInstance::Role SingleInstance::lock()
+{
+    if (m_lock)
         return m_role;
     const QString lockPath = pathIn(m_name, u".lock");
     if (lockPath.isEmpty())
@@ -116,17 +124,25 @@ SingleInstance::Role SingleInstance::claim()
                      : Role::Secondary;
         return m_role;
     }
+    m_lock = std::move(lock);
+    return m_role = Role::Primary;
+}
+
+SingleInstance::Role SingleInstance::listen()
+{
+    if (!m_lock || m_server != nullptr)
+        return m_role;
     auto server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     // Holding the lock means any socket left there belongs to a copy that has ended.
     QLocalServer::removeServer(socketPath());
     if (!server->listen(socketPath())) {
         delete server;
+        m_lock.reset();
         return m_role = Role::Alone;
     }
     connect(server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     m_server = server;
-    m_lock = std::move(lock);
     return m_role = Role::Primary;
 }
 

@@ -16,7 +16,9 @@ namespace velmorix::app {
 
 // Keeps one running copy of the program per user: the first start holds a lock file and listens
 // on a local socket in the user's runtime folder (reachable by this user only); a later start
-// hands its request over that socket and exits. Claimed before any heavy start-up.
+// hands its request over that socket and exits. Claimed before any heavy start-up: the program
+// takes the lock before it makes its application object, and listens once that object exists
+// (listening needs its event loop).
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -39,7 +41,12 @@ public:
     explicit SingleInstance(QString name = defaultName.toString(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    // Takes the lock, then listens.
     Role claim();
+    // Only the lock: Primary when this process is the first. Needs no application object.
+    Role lock();
+    // Starts listening for later starts after lock() gave Primary; Alone when that fails.
+    Role listen();
     Role role() const { return m_role; }
     QString socketPath() const;
 

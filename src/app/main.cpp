@@ -1,25 +1,62 @@
+#include "app/AppDelegate.h"
 #include "app/AskService.h"
+#include "app/DesktopBrowser.h"
 #include "app/LaunchArguments.h"
+#include "app/MainWindow.h"
+#include "app/PlatformChoice.h"
+#include "app/RootModel.h"
 #include "app/SingleInstance.h"
+#include "app/SystemWebAuthenticationPresenter.h"
+#include "core/async/TaskHandle.h"
+#include "design/Appearance.h"
+#include "design/CompositorProbe.h"
+#include "design/PortalDesktopAppearance.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QTextStream>
+#include <QtDBus/QDBusConnection>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtWidgets/QApplication>
+
+Q_IMPORT_QML_PLUGIN(Velmorix_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Velmorix_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Velmorix_KitPlugin)
 
 using namespace Qt::StringLiterals;
+using namespace velmorix;
 using namespace velmorix::app;
+
+namespace {
+
+// The command line before any application object exists.
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// A later start: no display is needed to hand the request over.
+int handOver(int argc, char *argv[], const InstanceMessage &request)
+{
+    QCoreApplication app(argc, argv);
+    if (QCoro::waitFor(SingleInstance::send(SingleInstance::defaultName.toString(), request)))
+        return 0;
+    QTextStream(stderr) << u"Не удалось передать запрос запущенной копии Velmorix."_s << '\n';
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"Velmorix"_s);
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORIX_VERSION));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-
-    const auto parsed = LaunchArguments::parse(QCoreApplication::arguments(), QDir::currentPath());
+    const QStringList arguments = argumentsOf(argc, argv);
+    const auto parsed = LaunchArguments::parse(arguments, QDir::currentPath());
     if (const auto *error = std::get_if<LaunchArguments::Error>(&parsed)) {
-        err << error->text << '\n';
+        QTextStream(stderr) << error->text << '\n';
         return 2;
     }
     const InstanceMessage &request = std::get<InstanceMessage>(parsed);
@@ -27,20 +64,43 @@ int main(int argc, char *argv[])
     if (const std::optional<AskService::Request> ask = AskService::request(request)) {
         const AskService check([](const AskService::Input &) {});
         if (const std::optional<QString> error = check.askVelmorix(*ask)) {
-            err << *error << '\n';
+            QTextStream(stderr) << *error << '\n';
             return 1;
         }
     }
 
-    // Before any heavy start-up: a later start only hands its request over and ends.
+    // Before any application object: a later start only hands its request over and ends.
     SingleInstance instance;
-    if (instance.claim() == SingleInstance::Role::Secondary) {
-        if (QCoro::waitFor(SingleInstance::send(SingleInstance::defaultName.toString(), request)))
-            return 0;
-        err << u"Не удалось передать запрос запущенной копии Velmorix."_s << '\n';
-        return 1;
-    }
+    const SingleInstance::Role role = instance.lock();
+    if (role == SingleInstance::Role::Secondary)
+        return handOver(argc, argv, request);
 
-    out << u"Velmorix %1\n"_s.arg(QCoreApplication::applicationVersion());
-    return 0;
+    PlatformChoice::apply();
+    // Widgets, for the tray icon.
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"Velmorix"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORIX_VERSION));
+    QGuiApplication::setDesktopFileName(u"ru.velmorix.Velmorix"_s);
+
+    SystemWebAuthenticationPresenter presenter(std::make_shared<DesktopBrowser>());
+    // Listening at once: what later starts send while the rest starts up waits in the delegate.
+    AppDelegate delegate(&presenter);
+    QObject::connect(&instance, &SingleInstance::messageReceived, &delegate, &AppDelegate::handle);
+    if (role == SingleInstance::Role::Primary)
+        instance.listen();
+    delegate.setTrayShown(false);
+
+    design::PortalDesktopAppearance desktopAppearance(QDBusConnection::sessionBus());
+    design::Appearance appearance(design::AppearanceChoices::standardSuiteName.toString(),
+                                  &desktopAppearance, design::compositorBlendsWindows());
+    const TaskHandle following = TaskHandle::start(
+        [&desktopAppearance](std::stop_token stop) { return desktopAppearance.start(stop); });
+
+    const std::unique_ptr<RootModel> model = makeRootModel({arguments, &presenter});
+    MainWindow window(*model, appearance);
+    if (!window.load())
+        return 1;
+    delegate.attach(*model, [&window] { window.show(); });
+    delegate.showMainWindow();
+    return QCoreApplication::exec();
 }

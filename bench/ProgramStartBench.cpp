@@ -1,0 +1,241 @@
+// From exec to the first frame of the main window, against a bare Qt Quick window started the
+// same way: each run starts the program anew under Xvfb (offscreen when Xvfb is missing), with
+// folders of its own and nothing stored, and stops it once its first frame is out. The resident
+// memory at that moment is reported beside the time.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace velmorix::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto startLimit = std::chrono::seconds(30);
+
+// A child whose stderr (or another descriptor) is read through a pipe; ended with the object.
+class Child
+{
+public:
+    // outputFd: the child's descriptor that goes into the pipe (2 for stderr).
+    Child(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+          int outputFd)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], outputFd);
+        // Only what the run reads: the display server's chatter goes nowhere.
+        if (outputFd != 2)
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<char *> argv;
+        for (const std::string &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char *> envp;
+        for (const std::string &variable : environment)
+            envp.push_back(const_cast<char *>(variable.c_str()));
+        envp.push_back(nullptr);
+        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        m_output = fds[0];
+    }
+
+    ~Child()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        if (m_output >= 0)
+            ::close(m_output);
+    }
+
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+
+    // Reads until `marker` has come, the pipe closes or the limit passes.
+    bool waitFor(const std::string &marker)
+    {
+        const auto deadline = Clock::now() + startLimit;
+        while (m_read.find(marker) == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd fd{m_output, POLLIN, 0};
+            if (::poll(&fd, 1, int(left.count())) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(m_output, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            m_read.append(buffer, size_t(n));
+        }
+        return true;
+    }
+
+    const std::string &read() const { return m_read; }
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+    std::string m_read;
+};
+
+// Resident memory of a process in kB, from /proc.
+long residentKilobytes(pid_t pid)
+{
+    FILE *status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0) {
+            kilobytes = std::strtol(line + 6, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kilobytes;
+}
+
+std::optional<std::string> findXvfb()
+{
+    const char *path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(start, end - start)) / "Xvfb";
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// Everything the runs share: a display, and folders where nothing is stored.
+class Session
+{
+public:
+    Session()
+    {
+        char pattern[] = "/tmp/velmorix-bench-XXXXXX";
+        if (::mkdtemp(pattern))
+            m_root = pattern;
+        for (const char *name : {"data", "config", "cache", "runtime", "home"})
+            std::filesystem::create_directories(m_root / name);
+        std::filesystem::permissions(m_root / "runtime", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        if (const std::optional<std::string> xvfb = findXvfb()) {
+            // -displayfd: the number of the display it took, once it accepts connections.
+            m_xvfb.emplace(std::vector<std::string>{*xvfb, "-displayfd", "1", "-nolisten", "tcp",
+                                                    "-screen", "0", "1280x800x24"},
+                           std::vector<std::string>{}, 1);
+            if (m_xvfb->waitFor("\n"))
+                m_display = ":" + m_xvfb->read().substr(0, m_xvfb->read().find('\n'));
+        }
+    }
+
+    ~Session()
+    {
+        m_xvfb.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    std::vector<std::string> environment() const
+    {
+        std::vector<std::string> variables;
+        for (char **variable = environ; *variable; ++variable) {
+            const std::string text = *variable;
+            const std::string name = text.substr(0, text.find('='));
+            if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" ||
+                name.starts_with("XDG_") || name == "HOME" || name == "DBUS_SESSION_BUS_ADDRESS")
+                continue;
+            variables.push_back(text);
+        }
+        if (m_display.empty())
+            variables.push_back("QT_QPA_PLATFORM=offscreen");
+        else
+            variables.push_back("DISPLAY=" + m_display);
+        variables.push_back("HOME=" + (m_root / "home").string());
+        variables.push_back("XDG_DATA_HOME=" + (m_root / "data").string());
+        variables.push_back("XDG_CONFIG_HOME=" + (m_root / "config").string());
+        variables.push_back("XDG_CACHE_HOME=" + (m_root / "cache").string());
+        variables.push_back("XDG_RUNTIME_DIR=" + (m_root / "runtime").string());
+        variables.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+        variables.push_back("QT_QUICK_BACKEND=software");
+        variables.push_back("QT_LOGGING_RULES=velmorix.app.window.debug=true");
+        return variables;
+    }
+
+private:
+    std::filesystem::path m_root;
+    std::optional<Child> m_xvfb;
+    std::string m_display;
+};
+
+Session &session()
+{
+    static Session shared;
+    return shared;
+}
+
+void firstFrame(benchmark::State &state, const char *program, const char *marker)
+{
+    const std::vector<std::string> environment = session().environment();
+    long resident = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Child child({program}, environment, 2);
+        if (!child.started() || !child.waitFor(marker)) {
+            state.SkipWithError("no first frame");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        resident = residentKilobytes(child.pid());
+    }
+    state.counters["rss_kB"] = double(resident);
+}
+
+void BM_ProgramFirstFrame(benchmark::State &state)
+{
+    firstFrame(state, VELMORIX_PROGRAM, "main window: first frame");
+}
+BENCHMARK(BM_ProgramFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_BareQuickFirstFrame(benchmark::State &state)
+{
+    firstFrame(state, VELMORIX_BARE_WINDOW, "bare window: first frame");
+}
+BENCHMARK(BM_BareQuickFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+} // namespace
+} // namespace velmorix::bench

@@ -1,0 +1,64 @@
+#include "app/MainWindow.h"
+
+#include "design/Appearance.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtQuick/QQuickWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace velmorix::app {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcWindow, "velmorix.app.window")
+
+} // namespace
+
+MainWindow::MainWindow(QObject &rootModel, design::Appearance &appearance, QObject *parent)
+    : QObject(parent), m_rootModel(rootModel)
+{
+    m_engine.setNetworkAccessManagerFactory(&m_networkAccess);
+    m_engine.addImportPath(u"qrc:/qt/qml"_s);
+    design::Appearance::install(m_engine, appearance);
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::load()
+{
+    if (m_window)
+        return true;
+    m_engine.setInitialProperties({{u"appModel"_s, QVariant::fromValue(&m_rootModel)}});
+    m_engine.load(QUrl(u"qrc:/qt/qml/Velmorix/App/Main.qml"_s));
+    const QList<QObject *> roots = m_engine.rootObjects();
+    if (roots.isEmpty())
+        return false;
+    m_window = qobject_cast<QQuickWindow *>(roots.constFirst());
+    if (!m_window)
+        return false;
+    connect(
+        m_window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            qCDebug(lcWindow) << "main window: first frame";
+            Q_EMIT firstFrameShown();
+        },
+        Qt::SingleShotConnection);
+    return true;
+}
+
+QQuickWindow *MainWindow::window() const
+{
+    return m_window;
+}
+
+void MainWindow::show()
+{
+    if (!m_window)
+        return;
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+} // namespace velmorix::app

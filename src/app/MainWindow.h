@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/LocalOnlyNetworkAccess.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtQml/QQmlApplicationEngine>
+
+class QQuickWindow;
+
+namespace velmorix::design {
+class Appearance;
+}
+
+namespace velmorix::app {
+
+// The main window "Velmorix": its QML engine (local files only, the appearance installed) and
+// the window the root view lives in. Closing the window hides it; show() brings it back with
+// the model's current state.
+class MainWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    // rootModel and appearance outlive the window.
+    MainWindow(QObject &rootModel, design::Appearance &appearance, QObject *parent = nullptr);
+    ~MainWindow() override;
+
+    // False when the root view could not be created (the engine has reported why).
+    bool load();
+    // Shows the window, raises it and asks the window manager to focus it.
+    void show();
+    QQuickWindow *window() const;
+
+Q_SIGNALS:
+    // The window's first frame has reached the screen.
+    void firstFrameShown();
+
+private:
+    QObject &m_rootModel;
+    // The engine keeps a pointer to the factory: it must outlive the engine.
+    LocalOnlyNetworkAccess m_networkAccess;
+    QQmlApplicationEngine m_engine;
+    QPointer<QQuickWindow> m_window;
+};
+
+} // namespace velmorix::app
