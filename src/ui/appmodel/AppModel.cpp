@@ -373,6 +373,7 @@ void AppModel::startNewChat()
 {
     setChatHostSectionID(std::nullopt);
     newConversation();
+    // The sidebar selection is cleared here once the sidebar comes.
 }
 
 void AppModel::newConversation()
@@ -391,6 +392,7 @@ void AppModel::newConversation()
 
 void AppModel::setConversation(std::unique_ptr<chat::ConversationModel> conversation)
 {
+    // The conversation's turn signals reach the model once the chat operations come.
     if (conversation)
         QJSEngine::setObjectOwnership(conversation.get(), QJSEngine::CppOwnership);
     // The views let go of the old one before it is deleted, at the end of this function.

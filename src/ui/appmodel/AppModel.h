@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>

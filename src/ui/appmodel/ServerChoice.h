@@ -7,6 +7,7 @@
 #include <QtCore/QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace velmorix::ui {
 
