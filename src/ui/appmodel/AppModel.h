@@ -1,0 +1,220 @@
+#pragma once
+
+#include "chat/wire/UploadedFile.h"
+#include "core/async/Clock.h"
+#include "core/async/Sleep.h"
+#include "core/async/TaskHandle.h"
+#include "ui/appmodel/AppSecrets.h"
+#include "ui/appmodel/ServerChoice.h"
+#include "ui/appmodel/SignInPhase.h"
+#include "ui/appmodel/Stack.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace velmorix {
+struct AuthState;
+struct FeatureAccess;
+class HTTPTransport;
+class WebAuthenticationPresenting;
+} // namespace velmorix
+
+namespace velmorix::chat {
+class ChatLibraryModel;
+class ConversationModel;
+} // namespace velmorix::chat
+
+namespace velmorix::ui {
+
+// The root model of the user interface and the program's composition root: which server, the
+// sign-in state, the service stack of that server, and the signed-in session's models (the chat
+// catalogue and the open conversation), built after sign-in and dropped after sign-out.
+//
+// One instance per process, on the GUI thread; making it opens no connection and reads no
+// secret, start() begins the work with the server. The tasks it starts are its last members, so
+// destroying it cancels them before anything they use goes; none of them writes into it after.
+class AppModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_MOC_INCLUDE("chat/conversation/ConversationModel.h")
+    Q_MOC_INCLUDE("chat/library/ChatLibraryModel.h")
+
+    // "launching", "signIn" or "main".
+    Q_PROPERTY(QString screen READ screenText NOTIFY screenChanged)
+    // "failed", "idle", "waitingForBrowser" or "finishing"; signInMessage is the failure's text.
+    Q_PROPERTY(QString signInPhase READ signInPhaseText NOTIFY signInPhaseChanged)
+    Q_PROPERTY(QString signInMessage READ signInMessage NOTIFY signInPhaseChanged)
+    Q_PROPERTY(QString serverInput READ serverInput WRITE setServerInput NOTIFY serverInputChanged)
+    Q_PROPERTY(bool canSignIn READ canSignIn NOTIFY serverInputChanged)
+    Q_PROPERTY(velmorix::chat::ChatLibraryModel *library READ library NOTIFY libraryChanged)
+    Q_PROPERTY(velmorix::chat::ConversationModel *conversation READ conversation NOTIFY
+                   conversationChanged)
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
+    Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+
+public:
+    enum class Screen { Launching, SignIn, Main };
+
+    static constexpr QStringView signInFallbackText = u"Не удалось войти.";
+    static constexpr QStringView sessionEndedText = u"Сеанс завершён. Войдите заново.";
+    static constexpr QStringView signInCancelledText = u"Вход отменён.";
+    static constexpr std::chrono::seconds libraryRefreshInterval{60};
+
+    // Everything the model reaches the outside through, so tests put in their own.
+    struct Dependencies
+    {
+        ServerChoice server;
+        AppSecrets secrets;
+        // One transport per stack, shared by its OAuth client and its API client.
+        std::function<std::shared_ptr<HTTPTransport>()> makeTransport;
+        // One browser sign-in per stack.
+        std::function<std::shared_ptr<WebAuthenticationPresenting>()> makePresenter;
+        Clock clock = liveClock();
+        // Given to the models the app model makes.
+        Sleeper sleep = liveSleeper();
+    };
+
+    explicit AppModel(Dependencies dependencies, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    // Makes `model` the AppModel of every QML file `engine` loads; before the first one loads.
+    static void install(QQmlEngine &engine, AppModel &model);
+    static AppModel *create(QQmlEngine *engine, QJSEngine *scriptEngine);
+
+    Screen screen() const { return m_screen; }
+    QString screenText() const;
+    const SignInPhase &phase() const { return m_signInPhase; }
+    QString signInPhaseText() const { return m_signInPhase.rawValue(); }
+    QString signInMessage() const { return m_signInPhase.message(); }
+    const QString &serverInput() const { return m_serverInput; }
+    void setServerInput(const QString &text);
+    // Whether the typed address is one the program accepts.
+    bool canSignIn() const;
+    chat::ChatLibraryModel *library() const { return m_library.get(); }
+    chat::ConversationModel *conversation() const { return m_conversation.get(); }
+    const QString &draft() const { return m_draft; }
+    void setDraft(const QString &text);
+    const std::optional<Stack> &stack() const { return m_stack; }
+    const std::optional<QString> &pendingAgentID() const { return m_pendingAgentID; }
+    const std::optional<QString> &chatHostSectionID() const { return m_chatHostSectionID; }
+    const std::optional<QString> &checkpointID() const { return m_checkpointID; }
+    const std::vector<chat::UploadedFile> &attachments() const { return m_attachments; }
+    bool isSigningIn() const { return m_signInTask.isRunning(); }
+
+    // Resolves the server and connects to it; once connected, does nothing.
+    Q_INVOKABLE void start();
+    // Signs in to the typed server, connecting to it first when it is another one; one sign-in
+    // at a time.
+    Q_INVOKABLE void signIn();
+    // Ends a sign-in that waits for the browser; a new one may start at once.
+    Q_INVOKABLE void cancelSignIn();
+    Q_INVOKABLE void signOut();
+    // An empty new chat, with no section hosting it.
+    Q_INVOKABLE void startNewChat();
+
+    // The server this model would start with.
+    ServerAddress initialServer() const { return m_dependencies.server.initial(); }
+    // A new stack for `server` replaces the current one (the old server's session stays stored),
+    // and the model follows its authenticator from now on.
+    void connectTo(ServerAddress server);
+    void newConversation();
+    void setConversation(std::unique_ptr<chat::ConversationModel> conversation);
+    void resetComposerState();
+
+    // The version this program reports about itself: the application's version, "0.1.0" when
+    // none is set.
+    static QString appVersion();
+    // Why screen control cannot be used under `access`; none when it can.
+    static std::optional<QString> screenControlUnavailableText(const FeatureAccess &access);
+    // The error's own text for the user when it has one, else `fallback`.
+    static QString errorText(const std::exception_ptr &error, const QString &fallback);
+    // Every line of `text`, empty ones included, behind "> ".
+    static QString quoted(const QString &text);
+
+Q_SIGNALS:
+    void screenChanged();
+    void signInPhaseChanged();
+    void serverInputChanged();
+    void libraryChanged();
+    void conversationChanged();
+    void draftChanged();
+    void stackChanged();
+    void pendingAgentIDChanged();
+    void chatHostSectionIDChanged();
+    void checkpointIDChanged();
+    void attachmentsChanged();
+
+private:
+    // A draft left unsent when its user's session ended, given back only to that user.
+    struct KeptDraft
+    {
+        QString userID;
+        QString text;
+    };
+
+    void setScreen(Screen screen);
+    void setSignInPhase(SignInPhase phase);
+    void setPendingAgentID(std::optional<QString> id);
+    void setChatHostSectionID(std::optional<QString> id);
+    void setCheckpointID(std::optional<QString> id);
+    void setAttachments(std::vector<chat::UploadedFile> attachments);
+    Stack makeStack(ServerAddress server) const;
+
+    QCoro::Task<> observeAuthState(Stack stack, std::stop_token stop);
+    QCoro::Task<> handleAuthState(AuthState state, Stack stack, std::stop_token stop);
+    QCoro::Task<> enterMain(Stack stack, std::stop_token stop);
+    QCoro::Task<> resetSession(std::stop_token stop);
+    QCoro::Task<> runSignIn(Stack stack, std::stop_token stop);
+    QCoro::Task<> runSignOut(Stack stack, std::stop_token stop);
+
+    void keepDraftAside(const std::optional<QString> &userID);
+    void giveKeptDraftBack();
+
+    // Seams for what later parts of the program start and stop with the session: the composer's
+    // voice entry, global search, and local work with screen control. They do nothing yet.
+    void startVoice(const Stack &stack);
+    void stopVoice();
+    void startSearch(const Stack &stack);
+    void stopSearch();
+    void startLocalWork(const Stack &stack, const FeatureAccess &access);
+    QCoro::Task<> stopLocalWork(std::stop_token stop);
+
+    Dependencies m_dependencies;
+
+    Screen m_screen = Screen::Launching;
+    SignInPhase m_signInPhase = SignInPhase::idle();
+    QString m_serverInput;
+    std::optional<Stack> m_stack;
+    QString m_draft;
+    std::optional<KeptDraft> m_keptDraft;
+    std::vector<chat::UploadedFile> m_attachments;
+    std::optional<QString> m_pendingAgentID;
+    std::optional<QString> m_chatHostSectionID;
+    std::optional<QString> m_checkpointID;
+    std::unique_ptr<chat::ChatLibraryModel> m_library;
+    std::unique_ptr<chat::ConversationModel> m_conversation;
+
+    // Last, so that they are cancelled before anything they use goes.
+    TaskHandle m_signOutTask;
+    // A cancelled sign-in until it has unwound; the next one waits for it.
+    TaskHandle m_endingSignIn;
+    TaskHandle m_signInTask;
+    TaskHandle m_authObservation;
+};
+
+} // namespace velmorix::ui
