@@ -10,6 +10,7 @@
 #include "chat/wire/ContentAttachment.h"
 #include "chat/wire/StoredMessage.h"
 #include "core/async/CancellationError.h"
+#include "core/async/Outcome.h"
 #include "core/net/APIError.h"
 #include "core/net/AccessTokenError.h"
 
@@ -223,21 +224,16 @@ void ConversationModel::signal(ConversationSignal::Kind kind)
 
 QCoro::Task<std::optional<ChatHistoryPage>> ConversationModel::fetchLatestPage(std::stop_token stop)
 {
-    std::exception_ptr error;
-    try {
-        ChatHistoryPage page =
-            co_await m_chats->chat(m_chatID, historyPageSize, std::nullopt, stop);
-        co_return std::optional<ChatHistoryPage>(std::move(page));
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    Outcome<ChatHistoryPage> page =
+        co_await captured(m_chats->chat(m_chatID, historyPageSize, std::nullopt, stop));
+    throwIfCancelled(page, stop);
+    if (!page.error)
+        co_return std::optional<ChatHistoryPage>(std::move(*page.value));
     // A chat the server does not know has no history yet. A refused sign-in is no such thing:
     // it passes on, so that an expired session never shows as an empty chat.
-    if (serverStatus(error) == notFoundStatus)
+    if (serverStatus(page.error) == notFoundStatus)
         co_return std::nullopt;
-    std::rethrow_exception(error);
+    std::rethrow_exception(page.error);
 }
 
 void ConversationModel::load()
@@ -254,25 +250,17 @@ void ConversationModel::load()
 QCoro::Task<> ConversationModel::runLoad(std::stop_token stop)
 {
     const int generation = m_generation;
-    std::optional<ChatHistoryPage> page;
-    std::exception_ptr error;
-    try {
-        page = co_await fetchLatestPage(stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    throwIfStopped(stop);
+    const Outcome<std::optional<ChatHistoryPage>> page = co_await captured(fetchLatestPage(stop));
+    throwIfCancelled(page, stop);
     if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Loading))
         co_return;
     setPhase(ConversationPhase::idle());
-    if (error) {
-        setNotice(ConversationNotice::fromError(error));
+    if (page.error) {
+        setNotice(ConversationNotice::fromError(page.error));
         co_return;
     }
-    if (page)
-        applyPage(*page, true);
+    if (*page.value)
+        applyPage(**page.value, true);
     co_await attach(stop);
 }
 
@@ -289,36 +277,29 @@ void ConversationModel::loadEarlier()
 QCoro::Task<> ConversationModel::runLoadEarlier(std::optional<QString> cursor, std::stop_token stop)
 {
     const int frontEpoch = m_frontEpoch;
-    std::optional<ChatHistoryPage> page;
-    std::exception_ptr error;
-    try {
-        page = co_await m_chats->chat(m_chatID, historyPageSize, cursor, stop);
-    } catch (const CancellationError &) {
-        // Only this model cancels the task, and only when it is going away.
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    throwIfStopped(stop);
-    if (!error) {
+    const Outcome<ChatHistoryPage> page =
+        co_await captured(m_chats->chat(m_chatID, historyPageSize, cursor, stop));
+    // Only this model cancels the task, and only when it is going away.
+    throwIfCancelled(page, stop);
+    if (!page.error) {
         // A newer page replaced the front meanwhile: this page no longer adjoins what is shown,
         // and putting it in front would leave a gap. The cursor of the new front stays.
         if (frontEpoch == m_frontEpoch && m_earlierCursor == cursor) {
             std::vector<ChatMessage> older;
-            for (ChatMessage &message : messagesFromPage(page->messages, false)) {
+            for (ChatMessage &message : messagesFromPage(page.value->messages, false)) {
                 if (!m_messages.contains(message.id))
                     older.push_back(std::move(message));
             }
             m_messages.prepend(std::move(older));
             updatePauseReplies();
-            m_earlierCursor = page->nextCursor;
-            setHasEarlierMessages(page->hasMore && page->nextCursor.has_value());
+            m_earlierCursor = page.value->nextCursor;
+            setHasEarlierMessages(page.value->hasMore && page.value->nextCursor.has_value());
         }
         setIsLoadingEarlier(false);
         co_return;
     }
-    if (serverStatus(error) != conflictStatus) {
-        setNotice(ConversationNotice::fromError(error));
+    if (serverStatus(page.error) != conflictStatus) {
+        setNotice(ConversationNotice::fromError(page.error));
         setIsLoadingEarlier(false);
         co_return;
     }
@@ -326,17 +307,12 @@ QCoro::Task<> ConversationModel::runLoadEarlier(std::optional<QString> cursor, s
     m_earlierCursor.reset();
     setHasEarlierMessages(false);
     if (m_phase.is(ConversationPhase::Kind::Idle)) {
-        std::optional<ChatHistoryPage> latest;
-        try {
-            latest = co_await fetchLatestPage(stop);
-        } catch (const CancellationError &) {
-            throw;
-        } catch (...) {
-        }
-        throwIfStopped(stop);
-        if (latest && m_phase.is(ConversationPhase::Kind::Idle)) {
+        const Outcome<std::optional<ChatHistoryPage>> latest =
+            co_await captured(fetchLatestPage(stop));
+        throwIfCancelled(latest, stop);
+        if (latest.value && *latest.value && m_phase.is(ConversationPhase::Kind::Idle)) {
             m_messages.assign({});
-            applyPage(*latest, true);
+            applyPage(**latest.value, true);
         }
     }
     setIsLoadingEarlier(false);
@@ -501,19 +477,11 @@ ConversationModel::freshAccumulator(std::optional<QString> model, bool isAutoMod
 QCoro::Task<> ConversationModel::attach(std::stop_token stop)
 {
     const int generation = m_generation;
-    CurrentTurn current;
-    std::exception_ptr error;
-    try {
-        current = co_await m_turns->current(m_chatID, stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    throwIfStopped(stop);
-    if (error) {
+    const Outcome<CurrentTurn> outcome = co_await captured(m_turns->current(m_chatID, stop));
+    throwIfCancelled(outcome, stop);
+    if (outcome.error) {
         try {
-            std::rethrow_exception(error);
+            std::rethrow_exception(outcome.error);
         } catch (const AccessTokenError &) {
             setNotice(ConversationNotice{ConversationNotice::Kind::SignInRequired,
                                          ConversationNotice::signInExpiredText()});
@@ -526,6 +494,7 @@ QCoro::Task<> ConversationModel::attach(std::stop_token stop)
     }
     if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Idle))
         co_return;
+    const CurrentTurn &current = *outcome.value;
 
     std::optional<QString> replyID;
     if (current.isLive())
@@ -604,14 +573,9 @@ QCoro::Task<> ConversationModel::consume(StreamSource source, int generation, st
     std::optional<AsyncStream<TurnUpdate>> stream;
     if (NewTurn *start = std::get_if<NewTurn>(&source)) {
         if (start->title) {
-            try {
-                co_await m_chats->renameChat(m_chatID, *start->title, stop);
-            } catch (const CancellationError &) {
-                throw;
-            } catch (...) {
-                // The turn matters more than its title.
-            }
-            throwIfStopped(stop);
+            // The turn matters more than its title: a failed rename is let go.
+            throwIfCancelled(co_await captured(m_chats->renameChat(m_chatID, *start->title, stop)),
+                             stop);
         }
         if (generation != m_generation)
             co_return;
@@ -622,26 +586,27 @@ QCoro::Task<> ConversationModel::consume(StreamSource source, int generation, st
         stream.emplace(m_streamer.attach(m_chatID, std::get<Resume>(source).since));
     }
 
-    std::exception_ptr error;
-    try {
-        while (std::optional<TurnUpdate> update = co_await stream->next(stop)) {
-            if (generation != m_generation)
-                co_return;
-            applyUpdate(*update);
-        }
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    stream.reset();
+    // The stream is dropped once read to its end, before the turn is ended here.
+    const Outcome<bool> read =
+        co_await captured(applyUpdates(std::move(*stream), generation, stop));
     throwIfStopped(stop);
-    if (error && isCancellation(error))
+    if (read.error && isCancellation(read.error))
         co_return;
-    if (error)
-        co_await failStream(error, generation, stop);
-    else
+    if (read.error)
+        co_await failStream(read.error, generation, stop);
+    else if (*read.value)
         co_await finishStream(generation, stop);
+}
+
+QCoro::Task<bool> ConversationModel::applyUpdates(AsyncStream<TurnUpdate> stream, int generation,
+                                                  std::stop_token stop)
+{
+    while (std::optional<TurnUpdate> update = co_await stream.next(stop)) {
+        if (generation != m_generation)
+            co_return false;
+        applyUpdate(*update);
+    }
+    co_return true;
 }
 
 void ConversationModel::applyUpdate(const TurnUpdate &update)
@@ -700,20 +665,17 @@ QCoro::Task<> ConversationModel::reloadAfterTurn(std::optional<QString> expected
                                                  std::stop_token stop)
 {
     const int generation = m_generation;
-    std::optional<ChatHistoryPage> page;
-    try {
-        page = co_await fetchLatestPage(stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        // The published reply stays as it is.
-    }
-    throwIfStopped(stop);
-    if (!page || generation != m_generation || !m_phase.is(ConversationPhase::Kind::Idle))
+    const Outcome<std::optional<ChatHistoryPage>> outcome =
+        co_await captured(fetchLatestPage(stop));
+    throwIfCancelled(outcome, stop);
+    // Without a page the published reply stays as it is.
+    if (!outcome.value || !*outcome.value || generation != m_generation ||
+        !m_phase.is(ConversationPhase::Kind::Idle))
         co_return;
+    const ChatHistoryPage &page = **outcome.value;
     if (expectedID) {
         const StoredMessage *stored = nullptr;
-        for (const StoredMessage &message : page->messages) {
+        for (const StoredMessage &message : page.messages) {
             if (message.id == expectedID) {
                 stored = &message;
                 break;
@@ -722,7 +684,7 @@ QCoro::Task<> ConversationModel::reloadAfterTurn(std::optional<QString> expected
         if (!stored || stored->status == u"in_progress")
             co_return;
     }
-    applyPage(*page, isLive);
+    applyPage(page, isLive);
 }
 
 void ConversationModel::registerMediaModels(const std::optional<MediaPause> &pause)
@@ -1188,15 +1150,9 @@ void ConversationModel::stop()
 
 QCoro::Task<> ConversationModel::completeStop(int generation, std::stop_token stop)
 {
-    bool requestFailed = false;
-    try {
-        co_await m_turns->cancel(m_chatID, stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        requestFailed = true;
-    }
-    throwIfStopped(stop);
+    const Outcome<bool> cancel = co_await captured(m_turns->cancel(m_chatID, stop));
+    throwIfCancelled(cancel, stop);
+    const bool requestFailed = cancel.error != nullptr;
     if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Stopping))
         co_return;
     setPhase(ConversationPhase::idle());

@@ -12,10 +12,12 @@
 #include "chat/turn/TurnAccumulator.h"
 #include "chat/turn/TurnRequest.h"
 #include "chat/turn/TurnStreamer.h"
+#include "chat/turn/TurnUpdate.h"
 #include "chat/wire/AgentQuestion.h"
 #include "chat/wire/ChatHistoryPage.h"
 #include "chat/wire/MediaPause.h"
 #include "chat/wire/UploadedFile.h"
+#include "core/async/AsyncStream.h"
 #include "core/async/Sleep.h"
 #include "core/async/TaskBox.h"
 #include "core/async/TaskHandle.h"
@@ -191,6 +193,9 @@ private:
     QCoro::Task<> attach(std::stop_token stop);
     void startStream(StreamSource source);
     QCoro::Task<> consume(StreamSource source, int generation, std::stop_token stop);
+    // Applies the stream's updates until it ends; false when another operation took over.
+    QCoro::Task<bool> applyUpdates(AsyncStream<TurnUpdate> stream, int generation,
+                                   std::stop_token stop);
     void applyUpdate(const TurnUpdate &update);
     void publishTurn(const ActiveTurn &turn, const ChatMessage::State &state);
     // Ends the running turn here, keeping its raw text for later requests.
