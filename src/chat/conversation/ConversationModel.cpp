@@ -10,6 +10,7 @@
 #include "chat/wire/ContentAttachment.h"
 #include "chat/wire/StoredMessage.h"
 #include "core/async/CancellationError.h"
+#include "core/async/KeptError.h"
 #include "core/async/Outcome.h"
 #include "core/net/APIError.h"
 #include "core/net/AccessTokenError.h"
@@ -54,11 +55,6 @@ std::optional<int> serverStatus(const std::exception_ptr &error)
     } catch (...) {
     }
     return std::nullopt;
-}
-
-QString stopUnconfirmedText()
-{
-    return u"Не удалось остановить ответ: он может продолжаться на сервере."_s;
 }
 
 } // namespace
@@ -480,16 +476,8 @@ QCoro::Task<> ConversationModel::attach(std::stop_token stop)
     const Outcome<CurrentTurn> outcome = co_await captured(m_turns->current(m_chatID, stop));
     throwIfCancelled(outcome, stop);
     if (outcome.error) {
-        try {
-            std::rethrow_exception(outcome.error);
-        } catch (const AccessTokenError &) {
-            setNotice(ConversationNotice{ConversationNotice::Kind::SignInRequired,
-                                         ConversationNotice::signInExpiredText()});
-        } catch (...) {
-            setNotice(ConversationNotice{
-                ConversationNotice::Kind::StatusUnknown,
-                u"Не удалось проверить, идёт ли ответ. Откройте чат заново, чтобы повторить."_s});
-        }
+        setNotice(isErrorOf<AccessTokenError>(outcome.error) ? ConversationNotice::signInExpired()
+                                                             : ConversationNotice::statusUnknown());
         co_return;
     }
     if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Idle))
@@ -730,15 +718,14 @@ void ConversationModel::answer(const QString &text, const std::vector<UploadedFi
         return;
     if (m_pendingQuestion && !m_pendingQuestion->allowsFreeText &&
         !m_pendingQuestion->options.contains(trimmed)) {
-        setNotice(ConversationNotice{ConversationNotice::Kind::InvalidAnswer,
-                                     u"Выберите один из предложенных вариантов ответа."_s});
+        setNotice(ConversationNotice::optionRequired());
         return;
     }
     if (!m_pendingQuestion && m_pendingMedia &&
         m_pendingMedia->kind == MediaPause::Kind::InputRequest && !files.empty()) {
         if (const std::optional<QString> problem =
-                mediaAnswerProblem(trimmed, files, m_pendingMedia->need())) {
-            setNotice(ConversationNotice{ConversationNotice::Kind::InvalidAnswer, *problem});
+                ConversationNotice::mediaAnswerProblem(trimmed, files, m_pendingMedia->need())) {
+            setNotice(ConversationNotice::invalidAnswer(*problem));
             setUnsentDraft(ConversationDraft{trimmed, files});
             return;
         }
@@ -835,35 +822,6 @@ std::optional<QString> ConversationModel::titleFromText(const QString &text)
     if (title.isEmpty())
         return std::nullopt;
     return title;
-}
-
-std::optional<QString> ConversationModel::mediaAnswerProblem(const QString &text,
-                                                             const std::vector<UploadedFile> &files,
-                                                             const std::optional<QString> &need)
-{
-    if (files.size() >= 2)
-        return u"Сейчас нужен один файл: оставьте во вложениях только его."_s;
-    if (!text.isEmpty())
-        return u"Сейчас нужен только файл: текст к нему не передаётся. Уберите текст и "
-               u"отправьте файл."_s;
-    if (files.empty())
-        return std::nullopt;
-    const QString type = files.front().contentType.value_or(QString()).toLower();
-    if (type.isEmpty())
-        return std::nullopt;
-    if (need == u"input_video") {
-        if (type.startsWith(u"video/"))
-            return std::nullopt;
-        return u"Сюда нужно видео: приложите видеофайл."_s;
-    }
-    if (need == u"reference_image" || need == u"start_image" || need == u"end_image") {
-        if (type.startsWith(u"image/"))
-            return std::nullopt;
-        return u"Сюда нужно изображение: приложите картинку."_s;
-    }
-    if (type.startsWith(u"image/") || type.startsWith(u"video/"))
-        return std::nullopt;
-    return u"Сюда нужно изображение или видео."_s;
 }
 
 void ConversationModel::startTurn(const QString &text, const std::vector<UploadedFile> &files,
@@ -998,9 +956,7 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
     }
     if (end && std::holds_alternative<TurnEnd::AwaitingConfirmation>(end->value)) {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Complete{}});
-        setNotice(ConversationNotice{ConversationNotice::Kind::Refused,
-                                     u"Сценарий ждёт подтверждения рисков. Подтвердить запуск "
-                                     u"можно в веб-версии."_s});
+        setNotice(ConversationNotice::awaitingConfirmation());
     } else if (end && std::holds_alternative<TurnEnd::Cancelled>(end->value)) {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Cancelled{}});
     } else if (accumulator.question || accumulator.mediaPause) {
@@ -1010,7 +966,7 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
         publishTurn(turn, ChatMessage::State{ChatMessage::State::AwaitingAnswer{}});
     } else if (accumulator.failure) {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{accumulator.failure}});
-        setNotice(ConversationNotice{ConversationNotice::Kind::Failed, *accumulator.failure});
+        setNotice(ConversationNotice::turnFailed(*accumulator.failure));
     } else {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Complete{}});
     }
@@ -1066,23 +1022,19 @@ QCoro::Task<> ConversationModel::failStream(std::exception_ptr error, int genera
         co_return;
     }
     if (signedOut) {
-        const QString text = ConversationNotice::signInExpiredText();
+        const ConversationNotice notice = ConversationNotice::signInExpired();
         if (turn.accumulator.isAdmitted)
-            publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{text}});
+            publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{notice.message}});
         else
             rollBackTurn(turn);
-        setNotice(ConversationNotice{ConversationNotice::Kind::SignInRequired, text});
+        setNotice(notice);
         co_return;
     }
     if (connectionLost) {
-        const QString text =
-            turn.accumulator.isAdmitted
-                ? u"Связь с ответом прервалась. Показан полученный фрагмент; ответ мог "
-                  u"продолжиться на сервере."_s
-                : u"Не удалось узнать, принята ли отправка. Откройте чат заново, чтобы "
-                  u"проверить."_s;
-        publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{text}});
-        setNotice(ConversationNotice{ConversationNotice::Kind::ConnectionLost, text});
+        const ConversationNotice notice =
+            ConversationNotice::connectionLost(turn.accumulator.isAdmitted);
+        publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{notice.message}});
+        setNotice(notice);
         signal(ConversationSignal::Kind::TurnFinished);
         co_return;
     }
@@ -1161,7 +1113,7 @@ QCoro::Task<> ConversationModel::completeStop(int generation, std::stop_token st
     signal(ConversationSignal::Kind::TurnFinished);
     if (requestFailed) {
         // The server may never have heard the stop: say so, and look whether the turn runs on.
-        setNotice(ConversationNotice{ConversationNotice::Kind::Failed, stopUnconfirmedText()});
+        setNotice(ConversationNotice::stopUnconfirmed());
     }
     co_await reloadAfterTurn(std::nullopt, false, stop);
     if (requestFailed)

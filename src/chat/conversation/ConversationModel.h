@@ -119,10 +119,6 @@ public:
     void retry(const QString &messageID, const std::optional<QString> &excludedModel);
     Q_INVOKABLE void stop();
 
-    // The first problem of a file answer to a media input request, as the user reads it.
-    static std::optional<QString> mediaAnswerProblem(const QString &text,
-                                                     const std::vector<UploadedFile> &files,
-                                                     const std::optional<QString> &need);
     static std::optional<QString> titleFromText(const QString &text);
     static std::optional<QString> messageIDFromRunID(const QString &chatID,
                                                      const std::optional<QString> &runID);

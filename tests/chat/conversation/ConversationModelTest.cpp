@@ -204,7 +204,7 @@ TEST(ConversationModelTest, MediaAnswerProblems)
         {"video for anything", {}, {file(u"video/webm"_s)}, u"other"_s, std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ConversationModel::mediaAnswerProblem(c.text, c.files, c.need), c.problem)
+        EXPECT_EQ(ConversationNotice::mediaAnswerProblem(c.text, c.files, c.need), c.problem)
             << c.name;
 }
 
