@@ -1,6 +1,7 @@
 #include "chat/conversation/ConversationModel.h"
 
 #include "chat/content/MessageContent.h"
+#include "chat/conversation/OutgoingTurn.h"
 #include "chat/library/ChatsServicing.h"
 #include "chat/turn/CurrentTurn.h"
 #include "chat/turn/TurnEvent.h"
@@ -747,16 +748,7 @@ void ConversationModel::retry(const QString &messageID, const std::optional<QStr
     if (excludedModel)
         m_excludedMediaModels.append(*excludedModel);
     const ChatMessage &message = m_messages.at(*prompt);
-    std::vector<UploadedFile> files;
-    for (const ContentAttachment &attachment : message.attachments) {
-        if (!attachment.fileID)
-            continue;
-        files.push_back(UploadedFile{.id = *attachment.fileID,
-                                     .name = attachment.name,
-                                     .contentType = attachment.mimeType,
-                                     .size = std::nullopt,
-                                     .thumbnailFileID = attachment.thumbnailFileID});
-    }
+    const std::vector<UploadedFile> files = OutgoingTurn::resentFiles(message);
     const QString text = message.text;
     startTurn(text, files, std::nullopt, std::nullopt);
 }
@@ -828,69 +820,14 @@ void ConversationModel::startTurn(const QString &text, const std::vector<Uploade
                                   const std::optional<AgentQuestion> &question,
                                   const std::optional<MediaPause> &media)
 {
-    std::optional<QString> interruptID;
-    if (question)
-        interruptID = question->interruptID;
-    else if (media)
-        interruptID = media->interruptID;
-    const QString requestID = newUUID();
-
-    std::vector<ContentAttachment> attachments;
-    if (!interruptID) {
-        for (const UploadedFile &file : files)
-            attachments.push_back(ContentAttachment::fromFile(newUUID(), file));
-    }
-    std::vector<ContentAttachment> shownAttachments = attachments;
-    std::optional<ChatMessage::PauseReply> reply;
-    std::optional<MediaArtifact::Kind> expectedMedia;
-    if (!question && media) {
-        if (media->kind == MediaPause::Kind::InputRequest) {
-            if (files.size() == 1 && text.isEmpty()) {
-                shownAttachments = {ContentAttachment::fromFile(newUUID(), files.front())};
-            } else if (files.empty()) {
-                const std::optional<QString> skip = media->skipAnswer();
-                bool isCandidate = false;
-                for (const MediaInputCandidate &candidate : media->candidates())
-                    isCandidate = isCandidate || candidate.fileID == text;
-                if ((skip && *skip == text) || isCandidate)
-                    reply = ChatMessage::PauseReply{ChatMessage::PauseReply::File{}};
-            }
-        } else {
-            for (const MediaModelChoice &choice : media->models()) {
-                if (choice.id != text)
-                    continue;
-                reply = ChatMessage::PauseReply{
-                    ChatMessage::PauseReply::Model{choice.id, choice.label}};
-                expectedMedia =
-                    media->isVideo() ? MediaArtifact::Kind::Video : MediaArtifact::Kind::Image;
-                break;
-            }
-        }
-    }
-
-    const TurnMessage userTurnMessage = TurnMessage::user(text, attachments);
-    TurnRequest request;
-    request.chatID = m_chatID;
-    request.requestID = requestID;
-    request.model = m_context.model;
-    request.messages = requestMessages();
-    request.messages.push_back(userTurnMessage);
-    request.metadata = TurnMetadata{.isMaskingEnabled = m_context.isMaskingEnabled,
-                                    .isWebSearchEnabled = m_context.isWebSearchEnabled,
-                                    .projectID = m_context.projectID,
-                                    .workspaceID = m_context.workspaceID,
-                                    .agentID = m_context.agentID,
-                                    .interruptID = interruptID,
-                                    .excludedMediaModels = m_excludedMediaModels,
-                                    .screenDeviceID = m_context.screenDeviceID,
-                                    .screenOff = m_context.screenOff,
-                                    .shellDeviceID = m_context.shellDeviceID,
-                                    .shellFolderID = m_context.shellFolderID};
-    for (const UploadedFile &file : files)
-        request.fileIDs.append(file.id);
+    OutgoingTurn outgoing = OutgoingTurn::build(
+        m_chatID, m_context, m_excludedMediaModels, requestMessages(),
+        OutgoingTurn::Input{.text = text, .files = files, .question = question, .media = media},
+        newUUID);
+    const QString requestID = outgoing.request.requestID;
 
     std::optional<QString> answeredMessageID;
-    if (interruptID && !m_messages.empty() &&
+    if (outgoing.request.metadata.interruptID && !m_messages.empty() &&
         m_messages.at(m_messages.size() - 1).state.is<ChatMessage::State::AwaitingAnswer>()) {
         const qsizetype last = m_messages.size() - 1;
         answeredMessageID = m_messages.at(last).id;
@@ -898,19 +835,14 @@ void ConversationModel::startTurn(const QString &text, const std::vector<Uploade
                         std::nullopt);
     }
 
-    ChatMessage userMessage;
-    userMessage.id = u"user:"_s + requestID;
-    userMessage.role = ChatMessage::Role::User;
-    userMessage.text = text;
-    userMessage.attachments = std::move(shownAttachments);
-    userMessage.pauseReply = reply;
-    m_rawContent.insert(userMessage.id, userTurnMessage.content);
+    const QString userMessageID = outgoing.userMessage.id;
+    m_rawContent.insert(userMessageID, outgoing.request.messages.back().content);
 
     const bool isAuto = m_context.model == u"auto";
-    TurnAccumulator accumulator = freshAccumulator(
-        isAuto ? std::nullopt : std::optional<QString>(m_context.model), isAuto, expectedMedia);
-    const QString userMessageID = userMessage.id;
-    m_messages.append(std::move(userMessage));
+    TurnAccumulator accumulator =
+        freshAccumulator(isAuto ? std::nullopt : std::optional<QString>(m_context.model), isAuto,
+                         outgoing.expectedMedia);
+    m_messages.append(std::move(outgoing.userMessage));
     m_messages.append(
         accumulator.message(requestID, ChatMessage::State{ChatMessage::State::Streaming{}}));
     m_turn = ActiveTurn{.messageID = requestID,
@@ -931,7 +863,7 @@ void ConversationModel::startTurn(const QString &text, const std::vector<Uploade
         title = titleFromText(text);
         m_needsTitle = false;
     }
-    startStream(NewTurn{std::move(title), std::move(request)});
+    startStream(NewTurn{std::move(title), std::move(outgoing.request)});
 }
 
 // --- end, stop and recovery --------------------------------------------------------------------
