@@ -62,12 +62,12 @@ std::optional<int> serverStatus(const std::exception_ptr &error)
 
 ConversationModel::ConversationModel(QString chatID, std::shared_ptr<ChatsServicing> chats,
                                      std::shared_ptr<TurnServicing> turns, SendContext context,
-                                     bool isNew, bool needsTitle, bool isReadOnly,
-                                     ReconnectPolicy policy, Sleeper sleep, QObject *parent)
-    : QObject(parent), m_chatID(std::move(chatID)), m_isReadOnly(isReadOnly),
+                                     ConversationOptions options, ReconnectPolicy policy,
+                                     Sleeper sleep, QObject *parent)
+    : QObject(parent), m_chatID(std::move(chatID)), m_isReadOnly(options.isReadOnly),
       m_context(std::move(context)), m_chats(std::move(chats)), m_turns(turns),
-      m_streamer(std::move(turns), policy, std::move(sleep)), m_isNew(isNew),
-      m_needsTitle(needsTitle)
+      m_streamer(std::move(turns), policy, std::move(sleep)), m_isNew(options.isNew),
+      m_needsTitle(options.needsTitle)
 {}
 
 ConversationModel::~ConversationModel()

@@ -3,6 +3,7 @@
 #include "chat/content/ContentStream.h"
 #include "chat/conversation/ConversationDraft.h"
 #include "chat/conversation/ConversationMessages.h"
+#include "chat/conversation/ConversationOptions.h"
 #include "chat/conversation/ConversationPhase.h"
 #include "chat/conversation/ConversationSignal.h"
 #include "chat/turn/ChatMessage.h"
@@ -70,8 +71,8 @@ public:
     static constexpr int historyPageSize = 15;
 
     ConversationModel(QString chatID, std::shared_ptr<ChatsServicing> chats,
-                      std::shared_ptr<TurnServicing> turns, SendContext context, bool isNew,
-                      bool needsTitle, bool isReadOnly, ReconnectPolicy policy, Sleeper sleep,
+                      std::shared_ptr<TurnServicing> turns, SendContext context,
+                      ConversationOptions options, ReconnectPolicy policy, Sleeper sleep,
                       QObject *parent = nullptr);
     ~ConversationModel() override;
 
