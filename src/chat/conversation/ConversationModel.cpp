@@ -1,6 +1,5 @@
 #include "chat/conversation/ConversationModel.h"
 
-#include "chat/content/MessageContent.h"
 #include "chat/conversation/OutgoingTurn.h"
 #include "chat/library/ChatsServicing.h"
 #include "chat/turn/CurrentTurn.h"
@@ -524,20 +523,13 @@ QCoro::Task<> ConversationModel::attach(std::stop_token stop)
         if (existing.model && existing.isAutoModel)
             accumulator.apply(TurnEvent{TurnEvent::ModelSelected{*existing.model}});
     }
-    if (current.lastEventID) {
-        const QString text =
-            current.partialContent.value_or(current.partialText.value_or(QString()));
-        const MessageContent parsed = MessageContent::parsing(text, true);
-        accumulator.content = text;
-        accumulator.agents = parsed.agents;
-        accumulator.actions = allTools(parsed.agents);
-        accumulator.activities = parsed.activities;
-    }
+    if (current.lastEventID)
+        accumulator.resume(
+            current.partialContent.value_or(current.partialText.value_or(QString())));
     if (existingRow < 0)
         m_messages.append(
             accumulator.message(*replyID, ChatMessage::State{ChatMessage::State::Streaming{}}));
     m_turn = ActiveTurn{.messageID = *replyID, .accumulator = std::move(accumulator)};
-    m_turn->parsed.setText(m_turn->accumulator.content.toUtf8());
     // A turn that runs on the server was posted, whoever posted it.
     m_turn->isPosted = true;
     setPendingQuestion(std::nullopt);
@@ -610,12 +602,14 @@ void ConversationModel::applyUpdate(const TurnUpdate &update)
     } else if (std::holds_alternative<TurnUpdate::Restarted>(update.value)) {
         turn.accumulator = freshAccumulator(turn.accumulator.model, turn.accumulator.isAutoModel,
                                             turn.accumulator.expectedMedia);
-        turn.parsed = ContentStream();
     } else if (const auto *event = std::get_if<TurnUpdate::Event>(&update.value)) {
-        if (const auto *text = std::get_if<TurnEvent::Text>(&event->event.value)) {
-            // The shown row shares the parsed text; republished right below.
-            m_messages.releaseContent(m_messages.lastIndexOf(turn.messageID));
-            turn.parsed.append(text->text);
+        if (std::holds_alternative<TurnEvent::Text>(event->event.value)) {
+            // The shown row shares its text with the content parsed as it grows.
+            m_messages.updateRow(m_messages.lastIndexOf(turn.messageID), [&turn, event] {
+                turn.accumulator.apply(event->event);
+                return turn.accumulator.streamingMessage(turn.messageID);
+            });
+            return;
         }
         turn.accumulator.apply(event->event);
         if (std::holds_alternative<TurnEvent::Started>(event->event.value))
@@ -632,11 +626,10 @@ void ConversationModel::publishTurn(const ActiveTurn &turn, const ChatMessage::S
     if (row < 0)
         return;
     // While streaming, each delta costs what it adds, however long the reply and the history:
-    // the content is parsed delta by delta, and the row shares its text with it, so comparing
-    // the two costs nothing (a row released for a text delta is not compared at all).
+    // the accumulator parses its content delta by delta, and the row shares its text with it,
+    // so comparing the two costs nothing (a row rebuilt for a text delta is not compared at all).
     if (state.is<ChatMessage::State::Streaming>()) {
-        m_messages.replace(row,
-                           turn.accumulator.message(turn.messageID, state, turn.parsed.content()));
+        m_messages.replace(row, turn.accumulator.streamingMessage(turn.messageID));
         return;
     }
     m_messages.replace(row, turn.accumulator.message(turn.messageID, state));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "chat/content/ContentStream.h"
 #include "chat/conversation/ConversationDraft.h"
 #include "chat/conversation/ConversationMessages.h"
 #include "chat/conversation/ConversationOptions.h"
@@ -143,8 +142,6 @@ private:
         QString messageID;
         std::optional<QString> userMessageID;
         TurnAccumulator accumulator;
-        // The reply's content, kept up to date delta by delta as its text streams in.
-        ContentStream parsed;
         std::optional<ConversationDraft> draft;
         std::optional<AgentQuestion> answeredQuestion;
         std::optional<MediaPause> answeredMedia;
