@@ -140,8 +140,9 @@ private:
 std::unique_ptr<ConversationModel> openModel(const std::shared_ptr<StoredChats> &chats,
                                              const std::shared_ptr<ScriptedTurns> &turns)
 {
-    return std::make_unique<ConversationModel>(benchChatID, chats, turns, SendContext{}, false,
-                                               false, false, ReconnectPolicy{}, liveSleeper());
+    return std::make_unique<ConversationModel>(benchChatID, chats, turns, SendContext{},
+                                               ConversationOptions{}, ReconnectPolicy{},
+                                               liveSleeper());
 }
 
 bool loadFirstPage(ConversationModel &model)

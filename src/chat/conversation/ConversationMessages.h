@@ -40,13 +40,18 @@ public:
     void assign(std::vector<ChatMessage> messages);
     void prepend(std::vector<ChatMessage> messages);
     void append(ChatMessage message);
-    // Tells the row changed only when the message differs from what it holds; a row whose
-    // content was released is told changed without comparing.
+    // Tells the row changed only when the message differs from what it holds.
     void replace(qsizetype row, ChatMessage message);
-    // Lets go of the row's text and reasoning until the next replace() of the row, which must
-    // follow before control returns to the event loop: buffers the row shares with a growing
-    // reply then grow in place instead of being copied whole on every delta.
-    void releaseContent(qsizetype row);
+    // Rebuilds the row from what `build` returns, told changed without comparing. While `build`
+    // runs the row lets go of its text and reasoning, so that buffers it shares with a growing
+    // reply grow in place instead of being copied whole on every delta. `build` runs even when
+    // there is no such row.
+    template <typename Build>
+    void updateRow(qsizetype row, Build &&build)
+    {
+        releaseContent(row);
+        replace(row, build());
+    }
     // Removes every row whose id is one of `ids`.
     void removeIDs(const QStringList &ids);
 
@@ -59,6 +64,9 @@ Q_SIGNALS:
     void messagesChanged();
 
 private:
+    // Lets go of the row's text and reasoning until the next replace() of the row.
+    void releaseContent(qsizetype row);
+
     template <typename Model, typename Row>
     friend bool assignRowsById(Model &model, std::vector<Row> &rows, std::vector<Row> incoming);
 

@@ -1,6 +1,6 @@
 #include "chat/conversation/ConversationModel.h"
 
-#include "chat/content/MessageContent.h"
+#include "chat/conversation/OutgoingTurn.h"
 #include "chat/library/ChatsServicing.h"
 #include "chat/turn/CurrentTurn.h"
 #include "chat/turn/TurnEvent.h"
@@ -10,6 +10,8 @@
 #include "chat/wire/ContentAttachment.h"
 #include "chat/wire/StoredMessage.h"
 #include "core/async/CancellationError.h"
+#include "core/async/KeptError.h"
+#include "core/async/Outcome.h"
 #include "core/net/APIError.h"
 #include "core/net/AccessTokenError.h"
 
@@ -55,21 +57,16 @@ std::optional<int> serverStatus(const std::exception_ptr &error)
     return std::nullopt;
 }
 
-QString stopUnconfirmedText()
-{
-    return u"Не удалось остановить ответ: он может продолжаться на сервере."_s;
-}
-
 } // namespace
 
 ConversationModel::ConversationModel(QString chatID, std::shared_ptr<ChatsServicing> chats,
                                      std::shared_ptr<TurnServicing> turns, SendContext context,
-                                     bool isNew, bool needsTitle, bool isReadOnly,
-                                     ReconnectPolicy policy, Sleeper sleep, QObject *parent)
-    : QObject(parent), m_chatID(std::move(chatID)), m_isReadOnly(isReadOnly),
+                                     ConversationOptions options, ReconnectPolicy policy,
+                                     Sleeper sleep, QObject *parent)
+    : QObject(parent), m_chatID(std::move(chatID)), m_isReadOnly(options.isReadOnly),
       m_context(std::move(context)), m_chats(std::move(chats)), m_turns(turns),
-      m_streamer(std::move(turns), policy, std::move(sleep)), m_isNew(isNew),
-      m_needsTitle(needsTitle)
+      m_streamer(std::move(turns), policy, std::move(sleep)), m_isNew(options.isNew),
+      m_needsTitle(options.needsTitle)
 {}
 
 ConversationModel::~ConversationModel()
@@ -223,21 +220,16 @@ void ConversationModel::signal(ConversationSignal::Kind kind)
 
 QCoro::Task<std::optional<ChatHistoryPage>> ConversationModel::fetchLatestPage(std::stop_token stop)
 {
-    std::exception_ptr error;
-    try {
-        ChatHistoryPage page =
-            co_await m_chats->chat(m_chatID, historyPageSize, std::nullopt, stop);
-        co_return std::optional<ChatHistoryPage>(std::move(page));
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    Outcome<ChatHistoryPage> page =
+        co_await captured(m_chats->chat(m_chatID, historyPageSize, std::nullopt, stop));
+    throwIfCancelled(page, stop);
+    if (!page.error)
+        co_return std::optional<ChatHistoryPage>(std::move(*page.value));
     // A chat the server does not know has no history yet. A refused sign-in is no such thing:
     // it passes on, so that an expired session never shows as an empty chat.
-    if (serverStatus(error) == notFoundStatus)
+    if (serverStatus(page.error) == notFoundStatus)
         co_return std::nullopt;
-    std::rethrow_exception(error);
+    std::rethrow_exception(page.error);
 }
 
 void ConversationModel::load()
@@ -254,25 +246,17 @@ void ConversationModel::load()
 QCoro::Task<> ConversationModel::runLoad(std::stop_token stop)
 {
     const int generation = m_generation;
-    std::optional<ChatHistoryPage> page;
-    std::exception_ptr error;
-    try {
-        page = co_await fetchLatestPage(stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    throwIfStopped(stop);
+    const Outcome<std::optional<ChatHistoryPage>> page = co_await captured(fetchLatestPage(stop));
+    throwIfCancelled(page, stop);
     if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Loading))
         co_return;
     setPhase(ConversationPhase::idle());
-    if (error) {
-        setNotice(ConversationNotice::fromError(error));
+    if (page.error) {
+        setNotice(ConversationNotice::fromError(page.error));
         co_return;
     }
-    if (page)
-        applyPage(*page, true);
+    if (*page.value)
+        applyPage(**page.value, true);
     co_await attach(stop);
 }
 
@@ -289,36 +273,29 @@ void ConversationModel::loadEarlier()
 QCoro::Task<> ConversationModel::runLoadEarlier(std::optional<QString> cursor, std::stop_token stop)
 {
     const int frontEpoch = m_frontEpoch;
-    std::optional<ChatHistoryPage> page;
-    std::exception_ptr error;
-    try {
-        page = co_await m_chats->chat(m_chatID, historyPageSize, cursor, stop);
-    } catch (const CancellationError &) {
-        // Only this model cancels the task, and only when it is going away.
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    throwIfStopped(stop);
-    if (!error) {
+    const Outcome<ChatHistoryPage> page =
+        co_await captured(m_chats->chat(m_chatID, historyPageSize, cursor, stop));
+    // Only this model cancels the task, and only when it is going away.
+    throwIfCancelled(page, stop);
+    if (!page.error) {
         // A newer page replaced the front meanwhile: this page no longer adjoins what is shown,
         // and putting it in front would leave a gap. The cursor of the new front stays.
         if (frontEpoch == m_frontEpoch && m_earlierCursor == cursor) {
             std::vector<ChatMessage> older;
-            for (ChatMessage &message : messagesFromPage(page->messages, false)) {
+            for (ChatMessage &message : messagesFromPage(page.value->messages, false)) {
                 if (!m_messages.contains(message.id))
                     older.push_back(std::move(message));
             }
             m_messages.prepend(std::move(older));
             updatePauseReplies();
-            m_earlierCursor = page->nextCursor;
-            setHasEarlierMessages(page->hasMore && page->nextCursor.has_value());
+            m_earlierCursor = page.value->nextCursor;
+            setHasEarlierMessages(page.value->hasMore && page.value->nextCursor.has_value());
         }
         setIsLoadingEarlier(false);
         co_return;
     }
-    if (serverStatus(error) != conflictStatus) {
-        setNotice(ConversationNotice::fromError(error));
+    if (serverStatus(page.error) != conflictStatus) {
+        setNotice(ConversationNotice::fromError(page.error));
         setIsLoadingEarlier(false);
         co_return;
     }
@@ -326,17 +303,12 @@ QCoro::Task<> ConversationModel::runLoadEarlier(std::optional<QString> cursor, s
     m_earlierCursor.reset();
     setHasEarlierMessages(false);
     if (m_phase.is(ConversationPhase::Kind::Idle)) {
-        std::optional<ChatHistoryPage> latest;
-        try {
-            latest = co_await fetchLatestPage(stop);
-        } catch (const CancellationError &) {
-            throw;
-        } catch (...) {
-        }
-        throwIfStopped(stop);
-        if (latest && m_phase.is(ConversationPhase::Kind::Idle)) {
+        const Outcome<std::optional<ChatHistoryPage>> latest =
+            co_await captured(fetchLatestPage(stop));
+        throwIfCancelled(latest, stop);
+        if (latest.value && *latest.value && m_phase.is(ConversationPhase::Kind::Idle)) {
             m_messages.assign({});
-            applyPage(*latest, true);
+            applyPage(**latest.value, true);
         }
     }
     setIsLoadingEarlier(false);
@@ -501,31 +473,16 @@ ConversationModel::freshAccumulator(std::optional<QString> model, bool isAutoMod
 QCoro::Task<> ConversationModel::attach(std::stop_token stop)
 {
     const int generation = m_generation;
-    CurrentTurn current;
-    std::exception_ptr error;
-    try {
-        current = co_await m_turns->current(m_chatID, stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    throwIfStopped(stop);
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const AccessTokenError &) {
-            setNotice(ConversationNotice{ConversationNotice::Kind::SignInRequired,
-                                         ConversationNotice::signInExpiredText()});
-        } catch (...) {
-            setNotice(ConversationNotice{
-                ConversationNotice::Kind::StatusUnknown,
-                u"Не удалось проверить, идёт ли ответ. Откройте чат заново, чтобы повторить."_s});
-        }
+    const Outcome<CurrentTurn> outcome = co_await captured(m_turns->current(m_chatID, stop));
+    throwIfCancelled(outcome, stop);
+    if (outcome.error) {
+        setNotice(isErrorOf<AccessTokenError>(outcome.error) ? ConversationNotice::signInExpired()
+                                                             : ConversationNotice::statusUnknown());
         co_return;
     }
     if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Idle))
         co_return;
+    const CurrentTurn &current = *outcome.value;
 
     std::optional<QString> replyID;
     if (current.isLive())
@@ -566,20 +523,13 @@ QCoro::Task<> ConversationModel::attach(std::stop_token stop)
         if (existing.model && existing.isAutoModel)
             accumulator.apply(TurnEvent{TurnEvent::ModelSelected{*existing.model}});
     }
-    if (current.lastEventID) {
-        const QString text =
-            current.partialContent.value_or(current.partialText.value_or(QString()));
-        const MessageContent parsed = MessageContent::parsing(text, true);
-        accumulator.content = text;
-        accumulator.agents = parsed.agents;
-        accumulator.actions = allTools(parsed.agents);
-        accumulator.activities = parsed.activities;
-    }
+    if (current.lastEventID)
+        accumulator.resume(
+            current.partialContent.value_or(current.partialText.value_or(QString())));
     if (existingRow < 0)
         m_messages.append(
             accumulator.message(*replyID, ChatMessage::State{ChatMessage::State::Streaming{}}));
     m_turn = ActiveTurn{.messageID = *replyID, .accumulator = std::move(accumulator)};
-    m_turn->parsed.setText(m_turn->accumulator.content.toUtf8());
     // A turn that runs on the server was posted, whoever posted it.
     m_turn->isPosted = true;
     setPendingQuestion(std::nullopt);
@@ -604,14 +554,9 @@ QCoro::Task<> ConversationModel::consume(StreamSource source, int generation, st
     std::optional<AsyncStream<TurnUpdate>> stream;
     if (NewTurn *start = std::get_if<NewTurn>(&source)) {
         if (start->title) {
-            try {
-                co_await m_chats->renameChat(m_chatID, *start->title, stop);
-            } catch (const CancellationError &) {
-                throw;
-            } catch (...) {
-                // The turn matters more than its title.
-            }
-            throwIfStopped(stop);
+            // The turn matters more than its title: a failed rename is let go.
+            throwIfCancelled(co_await captured(m_chats->renameChat(m_chatID, *start->title, stop)),
+                             stop);
         }
         if (generation != m_generation)
             co_return;
@@ -622,26 +567,27 @@ QCoro::Task<> ConversationModel::consume(StreamSource source, int generation, st
         stream.emplace(m_streamer.attach(m_chatID, std::get<Resume>(source).since));
     }
 
-    std::exception_ptr error;
-    try {
-        while (std::optional<TurnUpdate> update = co_await stream->next(stop)) {
-            if (generation != m_generation)
-                co_return;
-            applyUpdate(*update);
-        }
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    stream.reset();
+    // The stream is dropped once read to its end, before the turn is ended here.
+    const Outcome<bool> read =
+        co_await captured(applyUpdates(std::move(*stream), generation, stop));
     throwIfStopped(stop);
-    if (error && isCancellation(error))
+    if (read.error && isCancellation(read.error))
         co_return;
-    if (error)
-        co_await failStream(error, generation, stop);
-    else
+    if (read.error)
+        co_await failStream(read.error, generation, stop);
+    else if (*read.value)
         co_await finishStream(generation, stop);
+}
+
+QCoro::Task<bool> ConversationModel::applyUpdates(AsyncStream<TurnUpdate> stream, int generation,
+                                                  std::stop_token stop)
+{
+    while (std::optional<TurnUpdate> update = co_await stream.next(stop)) {
+        if (generation != m_generation)
+            co_return false;
+        applyUpdate(*update);
+    }
+    co_return true;
 }
 
 void ConversationModel::applyUpdate(const TurnUpdate &update)
@@ -656,12 +602,14 @@ void ConversationModel::applyUpdate(const TurnUpdate &update)
     } else if (std::holds_alternative<TurnUpdate::Restarted>(update.value)) {
         turn.accumulator = freshAccumulator(turn.accumulator.model, turn.accumulator.isAutoModel,
                                             turn.accumulator.expectedMedia);
-        turn.parsed = ContentStream();
     } else if (const auto *event = std::get_if<TurnUpdate::Event>(&update.value)) {
-        if (const auto *text = std::get_if<TurnEvent::Text>(&event->event.value)) {
-            // The shown row shares the parsed text; republished right below.
-            m_messages.releaseContent(m_messages.lastIndexOf(turn.messageID));
-            turn.parsed.append(text->text);
+        if (std::holds_alternative<TurnEvent::Text>(event->event.value)) {
+            // The shown row shares its text with the content parsed as it grows.
+            m_messages.updateRow(m_messages.lastIndexOf(turn.messageID), [&turn, event] {
+                turn.accumulator.apply(event->event);
+                return turn.accumulator.streamingMessage(turn.messageID);
+            });
+            return;
         }
         turn.accumulator.apply(event->event);
         if (std::holds_alternative<TurnEvent::Started>(event->event.value))
@@ -678,11 +626,10 @@ void ConversationModel::publishTurn(const ActiveTurn &turn, const ChatMessage::S
     if (row < 0)
         return;
     // While streaming, each delta costs what it adds, however long the reply and the history:
-    // the content is parsed delta by delta, and the row shares its text with it, so comparing
-    // the two costs nothing (a row released for a text delta is not compared at all).
+    // the accumulator parses its content delta by delta, and the row shares its text with it,
+    // so comparing the two costs nothing (a row rebuilt for a text delta is not compared at all).
     if (state.is<ChatMessage::State::Streaming>()) {
-        m_messages.replace(row,
-                           turn.accumulator.message(turn.messageID, state, turn.parsed.content()));
+        m_messages.replace(row, turn.accumulator.streamingMessage(turn.messageID));
         return;
     }
     m_messages.replace(row, turn.accumulator.message(turn.messageID, state));
@@ -700,20 +647,17 @@ QCoro::Task<> ConversationModel::reloadAfterTurn(std::optional<QString> expected
                                                  std::stop_token stop)
 {
     const int generation = m_generation;
-    std::optional<ChatHistoryPage> page;
-    try {
-        page = co_await fetchLatestPage(stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        // The published reply stays as it is.
-    }
-    throwIfStopped(stop);
-    if (!page || generation != m_generation || !m_phase.is(ConversationPhase::Kind::Idle))
+    const Outcome<std::optional<ChatHistoryPage>> outcome =
+        co_await captured(fetchLatestPage(stop));
+    throwIfCancelled(outcome, stop);
+    // Without a page the published reply stays as it is.
+    if (!outcome.value || !*outcome.value || generation != m_generation ||
+        !m_phase.is(ConversationPhase::Kind::Idle))
         co_return;
+    const ChatHistoryPage &page = **outcome.value;
     if (expectedID) {
         const StoredMessage *stored = nullptr;
-        for (const StoredMessage &message : page->messages) {
+        for (const StoredMessage &message : page.messages) {
             if (message.id == expectedID) {
                 stored = &message;
                 break;
@@ -722,7 +666,7 @@ QCoro::Task<> ConversationModel::reloadAfterTurn(std::optional<QString> expected
         if (!stored || stored->status == u"in_progress")
             co_return;
     }
-    applyPage(*page, isLive);
+    applyPage(page, isLive);
 }
 
 void ConversationModel::registerMediaModels(const std::optional<MediaPause> &pause)
@@ -768,15 +712,14 @@ void ConversationModel::answer(const QString &text, const std::vector<UploadedFi
         return;
     if (m_pendingQuestion && !m_pendingQuestion->allowsFreeText &&
         !m_pendingQuestion->options.contains(trimmed)) {
-        setNotice(ConversationNotice{ConversationNotice::Kind::InvalidAnswer,
-                                     u"Выберите один из предложенных вариантов ответа."_s});
+        setNotice(ConversationNotice::optionRequired());
         return;
     }
     if (!m_pendingQuestion && m_pendingMedia &&
         m_pendingMedia->kind == MediaPause::Kind::InputRequest && !files.empty()) {
         if (const std::optional<QString> problem =
-                mediaAnswerProblem(trimmed, files, m_pendingMedia->need())) {
-            setNotice(ConversationNotice{ConversationNotice::Kind::InvalidAnswer, *problem});
+                ConversationNotice::mediaAnswerProblem(trimmed, files, m_pendingMedia->need())) {
+            setNotice(ConversationNotice::invalidAnswer(*problem));
             setUnsentDraft(ConversationDraft{trimmed, files});
             return;
         }
@@ -798,16 +741,7 @@ void ConversationModel::retry(const QString &messageID, const std::optional<QStr
     if (excludedModel)
         m_excludedMediaModels.append(*excludedModel);
     const ChatMessage &message = m_messages.at(*prompt);
-    std::vector<UploadedFile> files;
-    for (const ContentAttachment &attachment : message.attachments) {
-        if (!attachment.fileID)
-            continue;
-        files.push_back(UploadedFile{.id = *attachment.fileID,
-                                     .name = attachment.name,
-                                     .contentType = attachment.mimeType,
-                                     .size = std::nullopt,
-                                     .thumbnailFileID = attachment.thumbnailFileID});
-    }
+    const std::vector<UploadedFile> files = OutgoingTurn::resentFiles(message);
     const QString text = message.text;
     startTurn(text, files, std::nullopt, std::nullopt);
 }
@@ -875,102 +809,18 @@ std::optional<QString> ConversationModel::titleFromText(const QString &text)
     return title;
 }
 
-std::optional<QString> ConversationModel::mediaAnswerProblem(const QString &text,
-                                                             const std::vector<UploadedFile> &files,
-                                                             const std::optional<QString> &need)
-{
-    if (files.size() >= 2)
-        return u"Сейчас нужен один файл: оставьте во вложениях только его."_s;
-    if (!text.isEmpty())
-        return u"Сейчас нужен только файл: текст к нему не передаётся. Уберите текст и "
-               u"отправьте файл."_s;
-    if (files.empty())
-        return std::nullopt;
-    const QString type = files.front().contentType.value_or(QString()).toLower();
-    if (type.isEmpty())
-        return std::nullopt;
-    if (need == u"input_video") {
-        if (type.startsWith(u"video/"))
-            return std::nullopt;
-        return u"Сюда нужно видео: приложите видеофайл."_s;
-    }
-    if (need == u"reference_image" || need == u"start_image" || need == u"end_image") {
-        if (type.startsWith(u"image/"))
-            return std::nullopt;
-        return u"Сюда нужно изображение: приложите картинку."_s;
-    }
-    if (type.startsWith(u"image/") || type.startsWith(u"video/"))
-        return std::nullopt;
-    return u"Сюда нужно изображение или видео."_s;
-}
-
 void ConversationModel::startTurn(const QString &text, const std::vector<UploadedFile> &files,
                                   const std::optional<AgentQuestion> &question,
                                   const std::optional<MediaPause> &media)
 {
-    std::optional<QString> interruptID;
-    if (question)
-        interruptID = question->interruptID;
-    else if (media)
-        interruptID = media->interruptID;
-    const QString requestID = newUUID();
-
-    std::vector<ContentAttachment> attachments;
-    if (!interruptID) {
-        for (const UploadedFile &file : files)
-            attachments.push_back(ContentAttachment::fromFile(newUUID(), file));
-    }
-    std::vector<ContentAttachment> shownAttachments = attachments;
-    std::optional<ChatMessage::PauseReply> reply;
-    std::optional<MediaArtifact::Kind> expectedMedia;
-    if (!question && media) {
-        if (media->kind == MediaPause::Kind::InputRequest) {
-            if (files.size() == 1 && text.isEmpty()) {
-                shownAttachments = {ContentAttachment::fromFile(newUUID(), files.front())};
-            } else if (files.empty()) {
-                const std::optional<QString> skip = media->skipAnswer();
-                bool isCandidate = false;
-                for (const MediaInputCandidate &candidate : media->candidates())
-                    isCandidate = isCandidate || candidate.fileID == text;
-                if ((skip && *skip == text) || isCandidate)
-                    reply = ChatMessage::PauseReply{ChatMessage::PauseReply::File{}};
-            }
-        } else {
-            for (const MediaModelChoice &choice : media->models()) {
-                if (choice.id != text)
-                    continue;
-                reply = ChatMessage::PauseReply{
-                    ChatMessage::PauseReply::Model{choice.id, choice.label}};
-                expectedMedia =
-                    media->isVideo() ? MediaArtifact::Kind::Video : MediaArtifact::Kind::Image;
-                break;
-            }
-        }
-    }
-
-    const TurnMessage userTurnMessage = TurnMessage::user(text, attachments);
-    TurnRequest request;
-    request.chatID = m_chatID;
-    request.requestID = requestID;
-    request.model = m_context.model;
-    request.messages = requestMessages();
-    request.messages.push_back(userTurnMessage);
-    request.metadata = TurnMetadata{.isMaskingEnabled = m_context.isMaskingEnabled,
-                                    .isWebSearchEnabled = m_context.isWebSearchEnabled,
-                                    .projectID = m_context.projectID,
-                                    .workspaceID = m_context.workspaceID,
-                                    .agentID = m_context.agentID,
-                                    .interruptID = interruptID,
-                                    .excludedMediaModels = m_excludedMediaModels,
-                                    .screenDeviceID = m_context.screenDeviceID,
-                                    .screenOff = m_context.screenOff,
-                                    .shellDeviceID = m_context.shellDeviceID,
-                                    .shellFolderID = m_context.shellFolderID};
-    for (const UploadedFile &file : files)
-        request.fileIDs.append(file.id);
+    OutgoingTurn outgoing = OutgoingTurn::build(
+        m_chatID, m_context, m_excludedMediaModels, requestMessages(),
+        OutgoingTurn::Input{.text = text, .files = files, .question = question, .media = media},
+        newUUID);
+    const QString requestID = outgoing.request.requestID;
 
     std::optional<QString> answeredMessageID;
-    if (interruptID && !m_messages.empty() &&
+    if (outgoing.request.metadata.interruptID && !m_messages.empty() &&
         m_messages.at(m_messages.size() - 1).state.is<ChatMessage::State::AwaitingAnswer>()) {
         const qsizetype last = m_messages.size() - 1;
         answeredMessageID = m_messages.at(last).id;
@@ -978,19 +828,14 @@ void ConversationModel::startTurn(const QString &text, const std::vector<Uploade
                         std::nullopt);
     }
 
-    ChatMessage userMessage;
-    userMessage.id = u"user:"_s + requestID;
-    userMessage.role = ChatMessage::Role::User;
-    userMessage.text = text;
-    userMessage.attachments = std::move(shownAttachments);
-    userMessage.pauseReply = reply;
-    m_rawContent.insert(userMessage.id, userTurnMessage.content);
+    const QString userMessageID = outgoing.userMessage.id;
+    m_rawContent.insert(userMessageID, outgoing.request.messages.back().content);
 
     const bool isAuto = m_context.model == u"auto";
-    TurnAccumulator accumulator = freshAccumulator(
-        isAuto ? std::nullopt : std::optional<QString>(m_context.model), isAuto, expectedMedia);
-    const QString userMessageID = userMessage.id;
-    m_messages.append(std::move(userMessage));
+    TurnAccumulator accumulator =
+        freshAccumulator(isAuto ? std::nullopt : std::optional<QString>(m_context.model), isAuto,
+                         outgoing.expectedMedia);
+    m_messages.append(std::move(outgoing.userMessage));
     m_messages.append(
         accumulator.message(requestID, ChatMessage::State{ChatMessage::State::Streaming{}}));
     m_turn = ActiveTurn{.messageID = requestID,
@@ -1011,7 +856,7 @@ void ConversationModel::startTurn(const QString &text, const std::vector<Uploade
         title = titleFromText(text);
         m_needsTitle = false;
     }
-    startStream(NewTurn{std::move(title), std::move(request)});
+    startStream(NewTurn{std::move(title), std::move(outgoing.request)});
 }
 
 // --- end, stop and recovery --------------------------------------------------------------------
@@ -1036,9 +881,7 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
     }
     if (end && std::holds_alternative<TurnEnd::AwaitingConfirmation>(end->value)) {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Complete{}});
-        setNotice(ConversationNotice{ConversationNotice::Kind::Refused,
-                                     u"Сценарий ждёт подтверждения рисков. Подтвердить запуск "
-                                     u"можно в веб-версии."_s});
+        setNotice(ConversationNotice::awaitingConfirmation());
     } else if (end && std::holds_alternative<TurnEnd::Cancelled>(end->value)) {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Cancelled{}});
     } else if (accumulator.question || accumulator.mediaPause) {
@@ -1048,7 +891,7 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
         publishTurn(turn, ChatMessage::State{ChatMessage::State::AwaitingAnswer{}});
     } else if (accumulator.failure) {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{accumulator.failure}});
-        setNotice(ConversationNotice{ConversationNotice::Kind::Failed, *accumulator.failure});
+        setNotice(ConversationNotice::turnFailed(*accumulator.failure));
     } else {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Complete{}});
     }
@@ -1104,23 +947,19 @@ QCoro::Task<> ConversationModel::failStream(std::exception_ptr error, int genera
         co_return;
     }
     if (signedOut) {
-        const QString text = ConversationNotice::signInExpiredText();
+        const ConversationNotice notice = ConversationNotice::signInExpired();
         if (turn.accumulator.isAdmitted)
-            publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{text}});
+            publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{notice.message}});
         else
             rollBackTurn(turn);
-        setNotice(ConversationNotice{ConversationNotice::Kind::SignInRequired, text});
+        setNotice(notice);
         co_return;
     }
     if (connectionLost) {
-        const QString text =
-            turn.accumulator.isAdmitted
-                ? u"Связь с ответом прервалась. Показан полученный фрагмент; ответ мог "
-                  u"продолжиться на сервере."_s
-                : u"Не удалось узнать, принята ли отправка. Откройте чат заново, чтобы "
-                  u"проверить."_s;
-        publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{text}});
-        setNotice(ConversationNotice{ConversationNotice::Kind::ConnectionLost, text});
+        const ConversationNotice notice =
+            ConversationNotice::connectionLost(turn.accumulator.isAdmitted);
+        publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{notice.message}});
+        setNotice(notice);
         signal(ConversationSignal::Kind::TurnFinished);
         co_return;
     }
@@ -1188,15 +1027,9 @@ void ConversationModel::stop()
 
 QCoro::Task<> ConversationModel::completeStop(int generation, std::stop_token stop)
 {
-    bool requestFailed = false;
-    try {
-        co_await m_turns->cancel(m_chatID, stop);
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        requestFailed = true;
-    }
-    throwIfStopped(stop);
+    const Outcome<bool> cancel = co_await captured(m_turns->cancel(m_chatID, stop));
+    throwIfCancelled(cancel, stop);
+    const bool requestFailed = cancel.error != nullptr;
     if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Stopping))
         co_return;
     setPhase(ConversationPhase::idle());
@@ -1205,7 +1038,7 @@ QCoro::Task<> ConversationModel::completeStop(int generation, std::stop_token st
     signal(ConversationSignal::Kind::TurnFinished);
     if (requestFailed) {
         // The server may never have heard the stop: say so, and look whether the turn runs on.
-        setNotice(ConversationNotice{ConversationNotice::Kind::Failed, stopUnconfirmedText()});
+        setNotice(ConversationNotice::stopUnconfirmed());
     }
     co_await reloadAfterTurn(std::nullopt, false, stop);
     if (requestFailed)

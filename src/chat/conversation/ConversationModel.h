@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chat/content/ContentStream.h"
 #include "chat/conversation/ConversationDraft.h"
 #include "chat/conversation/ConversationMessages.h"
+#include "chat/conversation/ConversationOptions.h"
 #include "chat/conversation/ConversationPhase.h"
 #include "chat/conversation/ConversationSignal.h"
 #include "chat/turn/ChatMessage.h"
@@ -12,10 +12,12 @@
 #include "chat/turn/TurnAccumulator.h"
 #include "chat/turn/TurnRequest.h"
 #include "chat/turn/TurnStreamer.h"
+#include "chat/turn/TurnUpdate.h"
 #include "chat/wire/AgentQuestion.h"
 #include "chat/wire/ChatHistoryPage.h"
 #include "chat/wire/MediaPause.h"
 #include "chat/wire/UploadedFile.h"
+#include "core/async/AsyncStream.h"
 #include "core/async/Sleep.h"
 #include "core/async/TaskBox.h"
 #include "core/async/TaskHandle.h"
@@ -68,8 +70,8 @@ public:
     static constexpr int historyPageSize = 15;
 
     ConversationModel(QString chatID, std::shared_ptr<ChatsServicing> chats,
-                      std::shared_ptr<TurnServicing> turns, SendContext context, bool isNew,
-                      bool needsTitle, bool isReadOnly, ReconnectPolicy policy, Sleeper sleep,
+                      std::shared_ptr<TurnServicing> turns, SendContext context,
+                      ConversationOptions options, ReconnectPolicy policy, Sleeper sleep,
                       QObject *parent = nullptr);
     ~ConversationModel() override;
 
@@ -117,10 +119,6 @@ public:
     void retry(const QString &messageID, const std::optional<QString> &excludedModel);
     Q_INVOKABLE void stop();
 
-    // The first problem of a file answer to a media input request, as the user reads it.
-    static std::optional<QString> mediaAnswerProblem(const QString &text,
-                                                     const std::vector<UploadedFile> &files,
-                                                     const std::optional<QString> &need);
     static std::optional<QString> titleFromText(const QString &text);
     static std::optional<QString> messageIDFromRunID(const QString &chatID,
                                                      const std::optional<QString> &runID);
@@ -144,8 +142,6 @@ private:
         QString messageID;
         std::optional<QString> userMessageID;
         TurnAccumulator accumulator;
-        // The reply's content, kept up to date delta by delta as its text streams in.
-        ContentStream parsed;
         std::optional<ConversationDraft> draft;
         std::optional<AgentQuestion> answeredQuestion;
         std::optional<MediaPause> answeredMedia;
@@ -191,6 +187,9 @@ private:
     QCoro::Task<> attach(std::stop_token stop);
     void startStream(StreamSource source);
     QCoro::Task<> consume(StreamSource source, int generation, std::stop_token stop);
+    // Applies the stream's updates until it ends; false when another operation took over.
+    QCoro::Task<bool> applyUpdates(AsyncStream<TurnUpdate> stream, int generation,
+                                   std::stop_token stop);
     void applyUpdate(const TurnUpdate &update);
     void publishTurn(const ActiveTurn &turn, const ChatMessage::State &state);
     // Ends the running turn here, keeping its raw text for later requests.

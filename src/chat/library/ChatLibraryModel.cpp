@@ -11,6 +11,7 @@
 #include "core/async/AssignNotifying.h"
 #include "core/async/CancellationError.h"
 #include "core/async/KeptError.h"
+#include "core/async/Outcome.h"
 #include "core/net/APIClient.h"
 #include "core/net/AccessTokenError.h"
 
@@ -30,40 +31,6 @@ namespace {
 QCoro::Task<> nothingToDo()
 {
     co_return;
-}
-
-// A request's value or its error, so that one failing request of a load never ends the others
-// and an operation judges its failure only once it knows it was not stopped.
-template <typename T>
-struct Outcome
-{
-    std::optional<T> value;
-    std::exception_ptr error;
-};
-
-template <typename T>
-QCoro::Task<Outcome<T>> captured(QCoro::Task<T> request)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.value.emplace(co_await request);
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
-// The same for a request that gives no value: an empty value stands for its success.
-QCoro::Task<Outcome<std::monostate>> captured(QCoro::Task<> request)
-{
-    Outcome<std::monostate> outcome;
-    try {
-        co_await request;
-        outcome.value.emplace();
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
 }
 
 template <typename T>

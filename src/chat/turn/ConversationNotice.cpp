@@ -1,6 +1,7 @@
 #include "chat/turn/ConversationNotice.h"
 
 #include "chat/turn/TurnRefusal.h"
+#include "chat/wire/UploadedFile.h"
 #include "core/net/APIError.h"
 #include "core/net/AccessTokenError.h"
 
@@ -20,7 +21,7 @@ ConversationNotice noticeOf(const APIError &error)
         return {ConversationNotice::Kind::ConnectionLost, connectionFailureMessage(*failure)};
     if (const ServerError *server = error.serverError();
         server && server->status == unauthorizedStatus)
-        return {ConversationNotice::Kind::SignInRequired, ConversationNotice::signInExpiredText()};
+        return ConversationNotice::signInExpired();
     const QString text = error.errorDescription();
     return {ConversationNotice::Kind::Failed,
             text.trimmed().isEmpty() ? ConversationNotice::genericFailureText() : text};
@@ -38,13 +39,88 @@ QString ConversationNotice::genericFailureText()
     return u"Не удалось выполнить запрос. Повторите попытку."_s;
 }
 
+ConversationNotice ConversationNotice::signInExpired()
+{
+    return {Kind::SignInRequired, signInExpiredText()};
+}
+
+ConversationNotice ConversationNotice::statusUnknown()
+{
+    return {Kind::StatusUnknown,
+            u"Не удалось проверить, идёт ли ответ. Откройте чат заново, чтобы повторить."_s};
+}
+
+ConversationNotice ConversationNotice::connectionLost(bool wasAdmitted)
+{
+    return {Kind::ConnectionLost,
+            wasAdmitted ? u"Связь с ответом прервалась. Показан полученный фрагмент; ответ мог "
+                          u"продолжиться на сервере."_s
+                        : u"Не удалось узнать, принята ли отправка. Откройте чат заново, чтобы "
+                          u"проверить."_s};
+}
+
+ConversationNotice ConversationNotice::turnFailed(const QString &failure)
+{
+    return {Kind::Failed, failure};
+}
+
+ConversationNotice ConversationNotice::awaitingConfirmation()
+{
+    return {Kind::Refused, u"Сценарий ждёт подтверждения рисков. Подтвердить запуск можно в "
+                           u"веб-версии."_s};
+}
+
+ConversationNotice ConversationNotice::stopUnconfirmed()
+{
+    return {Kind::Failed, u"Не удалось остановить ответ: он может продолжаться на сервере."_s};
+}
+
+ConversationNotice ConversationNotice::optionRequired()
+{
+    return {Kind::InvalidAnswer, u"Выберите один из предложенных вариантов ответа."_s};
+}
+
+ConversationNotice ConversationNotice::invalidAnswer(const QString &problem)
+{
+    return {Kind::InvalidAnswer, problem};
+}
+
+std::optional<QString>
+ConversationNotice::mediaAnswerProblem(const QString &text, const std::vector<UploadedFile> &files,
+                                       const std::optional<QString> &need)
+{
+    if (files.size() >= 2)
+        return u"Сейчас нужен один файл: оставьте во вложениях только его."_s;
+    if (!text.isEmpty())
+        return u"Сейчас нужен только файл: текст к нему не передаётся. Уберите текст и "
+               u"отправьте файл."_s;
+    if (files.empty())
+        return std::nullopt;
+    const QString type = files.front().contentType.value_or(QString()).toLower();
+    if (type.isEmpty())
+        return std::nullopt;
+    if (need == u"input_video") {
+        if (type.startsWith(u"video/"))
+            return std::nullopt;
+        return u"Сюда нужно видео: приложите видеофайл."_s;
+    }
+    if (need == u"reference_image" || need == u"start_image" || need == u"end_image") {
+        if (type.startsWith(u"image/"))
+            return std::nullopt;
+        return u"Сюда нужно изображение: приложите картинку."_s;
+    }
+    if (type.startsWith(u"image/") || type.startsWith(u"video/"))
+        return std::nullopt;
+    return u"Сюда нужно изображение или видео."_s;
+}
+
 ConversationNotice ConversationNotice::fromError(std::exception_ptr error)
 {
     try {
         if (error)
             std::rethrow_exception(error);
     } catch (const AccessTokenError &) {
-        return {Kind::SignInRequired, signInExpiredText()};
+        return signInExpired();
     } catch (const APIError &apiError) {
         return noticeOf(apiError);
     } catch (const TurnRefusal &refusal) {

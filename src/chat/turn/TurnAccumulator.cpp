@@ -63,7 +63,11 @@ struct Recorder
     {
         turn.serverMessageID = started.messageID;
     }
-    void operator()(const TurnEvent::Text &text) const { turn.content += text.text; }
+    void operator()(const TurnEvent::Text &text) const
+    {
+        turn.content += text.text;
+        turn.parsed.stream.append(text.text);
+    }
     void operator()(const TurnStep &step) const
     {
         if (step.isToolStep()) {
@@ -157,6 +161,22 @@ void TurnAccumulator::apply(const TurnEvent &event)
     if (admits(event))
         isAdmitted = true;
     std::visit(Recorder{*this}, event.value);
+}
+
+void TurnAccumulator::resume(const QString &text)
+{
+    content = text;
+    parsed.stream.setText(text.toUtf8());
+    const MessageContent &carried = parsed.stream.content();
+    agents = carried.agents;
+    actions = allTools(carried.agents);
+    activities = carried.activities;
+}
+
+ChatMessage TurnAccumulator::streamingMessage(const QString &id) const
+{
+    return message(id, ChatMessage::State{ChatMessage::State::Streaming{}},
+                   parsed.stream.content());
 }
 
 ChatMessage TurnAccumulator::message(const QString &id, const ChatMessage::State &state) const

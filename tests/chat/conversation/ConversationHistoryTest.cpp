@@ -180,9 +180,9 @@ TEST_F(ConversationHistoryTest, EarlierPageAfterAReplacingReloadLeavesNoGap)
 {
     history.count = 40;
     auto gated = std::make_shared<GatedChats>(chats);
-    auto model =
-        std::make_unique<ConversationModel>(chatID, gated, turns, SendContext{}, false, false,
-                                            false, ReconnectPolicy{}, sleeper.sleeper());
+    auto model = std::make_unique<ConversationModel>(chatID, gated, turns, SendContext{},
+                                                     ConversationOptions{}, ReconnectPolicy{},
+                                                     sleeper.sleeper());
     model->load();
     runToEnd(model->loadFinished({}));
     model->loadEarlier();

@@ -204,7 +204,7 @@ TEST(ConversationModelTest, MediaAnswerProblems)
         {"video for anything", {}, {file(u"video/webm"_s)}, u"other"_s, std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ConversationModel::mediaAnswerProblem(c.text, c.files, c.need), c.problem)
+        EXPECT_EQ(ConversationNotice::mediaAnswerProblem(c.text, c.files, c.need), c.problem)
             << c.name;
 }
 
@@ -243,8 +243,7 @@ TEST(ConversationMessagesTest, ReplaceTellsOnlyChangesAndAlwaysAfterARelease)
     list.replace(1, same);
     EXPECT_TRUE(rows.changed.empty());
 
-    list.releaseContent(1);
-    list.replace(1, same);
+    list.updateRow(1, [&same] { return same; });
     EXPECT_EQ(rows.changed, (std::vector<std::pair<int, int>>{{1, 1}}));
     EXPECT_EQ(list.at(1).text, u"Два"_s);
 

@@ -144,9 +144,10 @@ protected:
     std::unique_ptr<ConversationModel> makeModel(bool isNew = false, bool needsTitle = false,
                                                  SendContext context = {})
     {
-        auto model = std::make_unique<ConversationModel>(chatID, chats, turns, std::move(context),
-                                                         isNew, needsTitle, false,
-                                                         ReconnectPolicy{}, sleeper.sleeper());
+        auto model = std::make_unique<ConversationModel>(
+            chatID, chats, turns, std::move(context),
+            ConversationOptions{.isNew = isNew, .needsTitle = needsTitle}, ReconnectPolicy{},
+            sleeper.sleeper());
         model->setOnSignal(
             [this](const ConversationSignal &signal) { received.push_back(signal); });
         return model;

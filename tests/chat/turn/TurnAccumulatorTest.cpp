@@ -579,5 +579,59 @@ TEST(TurnAccumulatorTest, StreamedContentGivesTheWholeTextsMessage)
     }
 }
 
+// The accumulator parses its own text as it grows, also after taking over the text a running
+// turn already has: the streaming message it gives is the one a parse of the whole text gives.
+TEST(TurnAccumulatorTest, ItsStreamingMessageKeepsUpWithItsText)
+{
+    const QByteArray agents = R"([{"id":"a1","name":"Поиск","status":"running"}])";
+    const QString agentsBlock =
+        u"<agents-data>"_s + QString::fromLatin1(agents.toBase64()) + u"</agents-data>"_s;
+    const struct
+    {
+        const char *name;
+        QString partial;
+        QString text;
+    } cases[] = {
+        {"fresh", u""_s,
+         u"<thinking>План</thinking>Смотрите [Отчёт.pdf](/api/v1/files/3f/content)."_s},
+        {"resumed in a link", u"Смотрите [Отчёт"_s, u".pdf](/api/v1/files/3f/content) и всё."_s},
+        {"resumed with agents", u"Запускаю "_s + agentsBlock, u" и жду их. <thinking>ну"_s},
+    };
+    const State streaming{State::Streaming{}};
+    for (const auto &c : cases) {
+        for (const qsizetype size : {1, 5}) {
+            TurnAccumulator turn;
+            if (!c.partial.isEmpty())
+                turn.resume(c.partial);
+            int mismatches = 0;
+            for (qsizetype at = 0; at < c.text.size(); at += size) {
+                turn.apply(text(c.text.mid(at, size)));
+                if (turn.streamingMessage(u"r"_s) != turn.message(u"r"_s, streaming))
+                    ++mismatches;
+            }
+            EXPECT_EQ(mismatches, 0) << c.name << " in deltas of " << size;
+            EXPECT_EQ(turn.content, c.partial + c.text) << c.name;
+        }
+    }
+}
+
+// Taking over a running turn's text takes the cards it carries and their tools as well.
+TEST(TurnAccumulatorTest, ResumingTakesTheTextsCardsAndTools)
+{
+    const QByteArray agents =
+        R"([{"id":"a1","name":"Поиск","status":"running","tools":[{"id":"t1","name":"web"}]}])";
+    const QString partial =
+        u"Запускаю <agents-data>"_s + QString::fromLatin1(agents.toBase64()) + u"</agents-data>"_s;
+    TurnAccumulator turn{.model = u"gpt"_s};
+    turn.resume(partial);
+    const MessageContent carried = MessageContent::parsing(partial, true);
+    ASSERT_EQ(carried.agents.size(), 1u);
+    EXPECT_EQ(turn.content, partial);
+    EXPECT_EQ(turn.agents, carried.agents);
+    EXPECT_EQ(turn.actions, allTools(carried.agents));
+    EXPECT_EQ(turn.activities, carried.activities);
+    EXPECT_EQ(turn.model, u"gpt"_s);
+}
+
 } // namespace
 } // namespace velmorix::chat
