@@ -45,6 +45,18 @@ Item {
             }
         }
 
+        // The server's or the sign-in's own words: shown as they are, never as markup.
+        Text {
+            width: parent.width
+            visible: root.appModel && String(root.appModel.signInPhase) === "failed"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.appModel ? String(root.appModel.signInMessage) : ""
+            textFormat: Text.PlainText
+            font: Theme.typeface.body
+            color: Theme.palette.textSecondary
+        }
+
         PrimaryButton {
             width: parent.width
             text: "Войти"

@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "app/SystemWebAuthenticationPresenter.h"
 #include "core/async/TaskHandle.h"
+#include "core/secrets/KeychainVaultRegistry.h"
 #include "design/Appearance.h"
 #include "design/CompositorProbe.h"
 #include "design/PortalDesktopAppearance.h"
@@ -96,7 +97,8 @@ int main(int argc, char *argv[])
     const TaskHandle following = TaskHandle::start(
         [&desktopAppearance](std::stop_token stop) { return desktopAppearance.start(stop); });
 
-    const std::unique_ptr<RootModel> model = makeRootModel({arguments, &presenter});
+    KeychainVaultRegistry vaults;
+    const std::unique_ptr<RootModel> model = makeRootModel({arguments, &presenter, &vaults});
     MainWindow window(*model, appearance);
     if (!window.load())
         return 1;

@@ -3,7 +3,10 @@
 #include "app/ExternalBrowser.h"
 #include "app/LaunchArguments.h"
 #include "app/SystemWebAuthenticationPresenter.h"
+#include "core/net/ServerSettings.h"
+#include "core/secrets/KeychainVaultRegistry.h"
 #include "desktop/autostart/LaunchAtLogin.h"
+#include "tests/core/secrets/MemoryKeychain.h"
 #include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QUrl>
@@ -46,9 +49,22 @@ protected:
         return [this] { shows.push_back(presenter.isWaiting()); };
     }
 
+    // The program's model over a keychain in memory, for a server nobody answers at: with no
+    // stored session, starting it only reaches the sign-in screen.
+    std::unique_ptr<RootModel> makeModel()
+    {
+        return makeRootModel({{u"velmorix"_s, ServerSettings::launchArgument.toString(),
+                               u"https://chat.example.ru"_s},
+                              &presenter,
+                              &vaults});
+    }
+
     SystemWebAuthenticationPresenter presenter{std::make_shared<NoBrowser>()};
+    std::shared_ptr<MemoryKeychain> keychain = std::make_shared<MemoryKeychain>();
+    KeychainVaultRegistry vaults{[backend = keychain](const QString &) { return backend; }};
     AppDelegate delegate{&presenter};
-    RootModel model;
+    std::unique_ptr<RootModel> modelHolder = makeModel();
+    RootModel &model = *modelHolder;
     std::vector<bool> shows;
 };
 
@@ -96,14 +112,14 @@ TEST_F(AppDelegateTest, AttachStartsTheModelWithTheLoginItemOnce)
     loginItem.setEnabled(true);
     delegate.attach(model, opener());
     loginItem.setEnabled(false);
-    EXPECT_EQ(model.screen(), u"signIn"_s);
+    EXPECT_TRUE(runEventsUntil([this] { return model.screen() == RootModel::Screen::SignIn; }));
     EXPECT_TRUE(model.launchesAtLogin());
 
-    RootModel other;
+    const std::unique_ptr<RootModel> other = makeModel();
     std::vector<bool> otherShows;
-    delegate.attach(other, [&otherShows] { otherShows.push_back(true); });
-    EXPECT_EQ(other.screen(), u"launching"_s);
-    EXPECT_FALSE(other.launchesAtLogin());
+    delegate.attach(*other, [&otherShows] { otherShows.push_back(true); });
+    EXPECT_EQ(other->screen(), RootModel::Screen::Launching);
+    EXPECT_FALSE(other->launchesAtLogin());
     delegate.showMainWindow();
     EXPECT_EQ(shows.size(), 1u);
     EXPECT_TRUE(otherShows.empty());

@@ -113,6 +113,14 @@ void AppModel::setDraft(const QString &text)
     Q_EMIT draftChanged();
 }
 
+void AppModel::setLaunchesAtLogin(bool enabled)
+{
+    if (enabled == m_launchesAtLogin)
+        return;
+    m_launchesAtLogin = enabled;
+    Q_EMIT launchesAtLoginChanged();
+}
+
 void AppModel::setPendingAgentID(std::optional<QString> id)
 {
     if (id == m_pendingAgentID)
@@ -385,7 +393,8 @@ void AppModel::newConversation()
     // Exists at the server only after its first turn: nothing is sent here.
     auto conversation = std::make_unique<chat::ConversationModel>(
         chat::ChatLibraryModel::newChatID(), m_stack->chats, m_stack->turns,
-        m_library->sendContext(), /*isNew=*/true, /*needsTitle=*/true, /*isReadOnly=*/false,
+        m_library->sendContext(),
+        chat::ConversationOptions{.isNew = true, .needsTitle = true, .isReadOnly = false},
         chat::ReconnectPolicy{}, m_dependencies.sleep);
     setConversation(std::move(conversation));
 }

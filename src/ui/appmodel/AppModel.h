@@ -66,6 +66,9 @@ class AppModel : public QObject
                    conversationChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+    // Whether the program starts when the user logs in; the delegate writes the system's state.
+    Q_PROPERTY(bool launchesAtLogin READ launchesAtLogin WRITE setLaunchesAtLogin NOTIFY
+                   launchesAtLoginChanged)
 
 public:
     enum class Screen { Launching, SignIn, Main };
@@ -109,6 +112,8 @@ public:
     chat::ConversationModel *conversation() const { return m_conversation.get(); }
     const QString &draft() const { return m_draft; }
     void setDraft(const QString &text);
+    bool launchesAtLogin() const { return m_launchesAtLogin; }
+    void setLaunchesAtLogin(bool enabled);
     const std::optional<Stack> &stack() const { return m_stack; }
     const std::optional<QString> &pendingAgentID() const { return m_pendingAgentID; }
     const std::optional<QString> &chatHostSectionID() const { return m_chatHostSectionID; }
@@ -153,6 +158,7 @@ Q_SIGNALS:
     void libraryChanged();
     void conversationChanged();
     void draftChanged();
+    void launchesAtLoginChanged();
     void stackChanged();
     void pendingAgentIDChanged();
     void chatHostSectionIDChanged();
@@ -201,6 +207,7 @@ private:
     QString m_serverInput;
     std::optional<Stack> m_stack;
     QString m_draft;
+    bool m_launchesAtLogin = false;
     std::optional<KeptDraft> m_keptDraft;
     std::vector<chat::UploadedFile> m_attachments;
     std::optional<QString> m_pendingAgentID;
