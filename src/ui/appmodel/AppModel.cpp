@@ -7,6 +7,7 @@
 #include "chat/turn/ReconnectPolicy.h"
 #include "chat/turn/TurnService.h"
 #include "core/account/FeatureAccess.h"
+#include "core/async/AssignNotifying.h"
 #include "core/async/AsyncStream.h"
 #include "core/async/CancellationError.h"
 #include "core/auth/AuthState.h"
@@ -78,26 +79,17 @@ QString AppModel::screenText() const
 
 void AppModel::setScreen(Screen screen)
 {
-    if (screen == m_screen)
-        return;
-    m_screen = screen;
-    Q_EMIT screenChanged();
+    assignNotifying(m_screen, screen, this, &AppModel::screenChanged);
 }
 
 void AppModel::setSignInPhase(SignInPhase phase)
 {
-    if (phase == m_signInPhase)
-        return;
-    m_signInPhase = std::move(phase);
-    Q_EMIT signInPhaseChanged();
+    assignNotifying(m_signInPhase, std::move(phase), this, &AppModel::signInPhaseChanged);
 }
 
 void AppModel::setServerInput(const QString &text)
 {
-    if (text == m_serverInput)
-        return;
-    m_serverInput = text;
-    Q_EMIT serverInputChanged();
+    assignNotifying(m_serverInput, text, this, &AppModel::serverInputChanged);
 }
 
 bool AppModel::canSignIn() const
@@ -107,50 +99,32 @@ bool AppModel::canSignIn() const
 
 void AppModel::setDraft(const QString &text)
 {
-    if (text == m_draft)
-        return;
-    m_draft = text;
-    Q_EMIT draftChanged();
+    assignNotifying(m_draft, text, this, &AppModel::draftChanged);
 }
 
 void AppModel::setLaunchesAtLogin(bool enabled)
 {
-    if (enabled == m_launchesAtLogin)
-        return;
-    m_launchesAtLogin = enabled;
-    Q_EMIT launchesAtLoginChanged();
+    assignNotifying(m_launchesAtLogin, enabled, this, &AppModel::launchesAtLoginChanged);
 }
 
 void AppModel::setPendingAgentID(std::optional<QString> id)
 {
-    if (id == m_pendingAgentID)
-        return;
-    m_pendingAgentID = std::move(id);
-    Q_EMIT pendingAgentIDChanged();
+    assignNotifying(m_pendingAgentID, std::move(id), this, &AppModel::pendingAgentIDChanged);
 }
 
 void AppModel::setChatHostSectionID(std::optional<QString> id)
 {
-    if (id == m_chatHostSectionID)
-        return;
-    m_chatHostSectionID = std::move(id);
-    Q_EMIT chatHostSectionIDChanged();
+    assignNotifying(m_chatHostSectionID, std::move(id), this, &AppModel::chatHostSectionIDChanged);
 }
 
 void AppModel::setCheckpointID(std::optional<QString> id)
 {
-    if (id == m_checkpointID)
-        return;
-    m_checkpointID = std::move(id);
-    Q_EMIT checkpointIDChanged();
+    assignNotifying(m_checkpointID, std::move(id), this, &AppModel::checkpointIDChanged);
 }
 
 void AppModel::setAttachments(std::vector<chat::UploadedFile> attachments)
 {
-    if (attachments == m_attachments)
-        return;
-    m_attachments = std::move(attachments);
-    Q_EMIT attachmentsChanged();
+    assignNotifying(m_attachments, std::move(attachments), this, &AppModel::attachmentsChanged);
 }
 
 // --- server and sign-in ----------------------------------------------------------------------
