@@ -31,32 +31,6 @@ QString newUUID()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
 }
 
-// The request's own lower-case form of a UUID, as the server writes the ids of stored files.
-bool isUUIDText(const QString &text)
-{
-    return text.size() == 36 && !QUuid::fromString(text).isNull();
-}
-
-QString normalisedAnswer(const QString &text)
-{
-    return text.trimmed().toLower();
-}
-
-constexpr int notFoundStatus = 404;
-constexpr int conflictStatus = 409;
-
-std::optional<int> serverStatus(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &apiError) {
-        if (const ServerError *server = apiError.serverError())
-            return server->status;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 ConversationModel::ConversationModel(QString chatID, std::shared_ptr<ChatsServicing> chats,
@@ -66,7 +40,7 @@ ConversationModel::ConversationModel(QString chatID, std::shared_ptr<ChatsServic
     : QObject(parent), m_chatID(std::move(chatID)), m_isReadOnly(options.isReadOnly),
       m_context(std::move(context)), m_chats(std::move(chats)), m_turns(turns),
       m_streamer(std::move(turns), policy, std::move(sleep)), m_isNew(options.isNew),
-      m_needsTitle(options.needsTitle)
+      m_needsTitle(options.needsTitle), m_history(m_chatID, m_chats, historyHost())
 {}
 
 ConversationModel::~ConversationModel()
@@ -74,8 +48,7 @@ ConversationModel::~ConversationModel()
     // Stop every task before the state they use goes, whatever the members' order.
     m_stream.task.cancel();
     m_stopTask.cancel();
-    m_earlierTask.cancel();
-    m_loadTask.cancel();
+    m_history.cancel();
 }
 
 // --- state -------------------------------------------------------------------------------------
@@ -160,22 +133,6 @@ void ConversationModel::setPhase(ConversationPhase phase)
     Q_EMIT flagsChanged();
 }
 
-void ConversationModel::setHasEarlierMessages(bool value)
-{
-    if (m_hasEarlierMessages == value)
-        return;
-    m_hasEarlierMessages = value;
-    Q_EMIT hasEarlierMessagesChanged();
-}
-
-void ConversationModel::setIsLoadingEarlier(bool value)
-{
-    if (m_isLoadingEarlier == value)
-        return;
-    m_isLoadingEarlier = value;
-    Q_EMIT isLoadingEarlierChanged();
-}
-
 void ConversationModel::setPendingQuestion(std::optional<AgentQuestion> question)
 {
     if (m_pendingQuestion == question)
@@ -218,234 +175,54 @@ void ConversationModel::signal(ConversationSignal::Kind kind)
 
 // --- first load and history --------------------------------------------------------------------
 
-QCoro::Task<std::optional<ChatHistoryPage>> ConversationModel::fetchLatestPage(std::stop_token stop)
+ConversationHistory::Host ConversationModel::historyHost()
 {
-    Outcome<ChatHistoryPage> page =
-        co_await captured(m_chats->chat(m_chatID, historyPageSize, std::nullopt, stop));
-    throwIfCancelled(page, stop);
-    if (!page.error)
-        co_return std::optional<ChatHistoryPage>(std::move(*page.value));
-    // A chat the server does not know has no history yet. A refused sign-in is no such thing:
-    // it passes on, so that an expired session never shows as an empty chat.
-    if (serverStatus(page.error) == notFoundStatus)
-        co_return std::nullopt;
-    std::rethrow_exception(page.error);
+    return ConversationHistory::Host{
+        .messages = m_messages,
+        .rawContent = m_rawContent,
+        .generation = m_generation,
+        .phase = m_phase,
+        .isNew = m_isNew,
+        .pendingQuestion = m_pendingQuestion,
+        .pendingMedia = m_pendingMedia,
+        .setPhase = [this](ConversationPhase phase) { setPhase(phase); },
+        .setNotice =
+            [this](std::optional<ConversationNotice> notice) { setNotice(std::move(notice)); },
+        .adoptChat = [this](const ChatInfo &chat) { adoptChat(chat); },
+        .setPendingQuestion =
+            [this](std::optional<AgentQuestion> question) {
+                setPendingQuestion(std::move(question));
+            },
+        .setPendingMedia =
+            [this](std::optional<MediaPause> pause) { setPendingMedia(std::move(pause)); },
+        .attach = [this](std::stop_token stop) { return attach(stop); },
+        .hasEarlierMessagesChanged = [this] { Q_EMIT hasEarlierMessagesChanged(); },
+        .isLoadingEarlierChanged = [this] { Q_EMIT isLoadingEarlierChanged(); },
+    };
 }
 
 void ConversationModel::load()
 {
-    if (!m_phase.is(ConversationPhase::Kind::Idle))
-        return;
-    setNotice(std::nullopt);
-    if (m_isNew)
-        return;
-    setPhase(ConversationPhase::loading());
-    m_loadTask = TaskHandle::start([this](std::stop_token stop) { return runLoad(stop); });
-}
-
-QCoro::Task<> ConversationModel::runLoad(std::stop_token stop)
-{
-    const int generation = m_generation;
-    const Outcome<std::optional<ChatHistoryPage>> page = co_await captured(fetchLatestPage(stop));
-    throwIfCancelled(page, stop);
-    if (generation != m_generation || !m_phase.is(ConversationPhase::Kind::Loading))
-        co_return;
-    setPhase(ConversationPhase::idle());
-    if (page.error) {
-        setNotice(ConversationNotice::fromError(page.error));
-        co_return;
-    }
-    if (*page.value)
-        applyPage(**page.value, true);
-    co_await attach(stop);
+    m_history.load();
 }
 
 void ConversationModel::loadEarlier()
 {
-    if (!m_hasEarlierMessages || m_isLoadingEarlier || !m_earlierCursor)
-        return;
-    setIsLoadingEarlier(true);
-    m_earlierTask = TaskHandle::start([this, cursor = m_earlierCursor](std::stop_token stop) {
-        return runLoadEarlier(cursor, stop);
-    });
+    m_history.loadEarlier();
 }
 
-QCoro::Task<> ConversationModel::runLoadEarlier(std::optional<QString> cursor, std::stop_token stop)
+void ConversationModel::adoptChat(const ChatInfo &chat)
 {
-    const int frontEpoch = m_frontEpoch;
-    const Outcome<ChatHistoryPage> page =
-        co_await captured(m_chats->chat(m_chatID, historyPageSize, cursor, stop));
-    // Only this model cancels the task, and only when it is going away.
-    throwIfCancelled(page, stop);
-    if (!page.error) {
-        // A newer page replaced the front meanwhile: this page no longer adjoins what is shown,
-        // and putting it in front would leave a gap. The cursor of the new front stays.
-        if (frontEpoch == m_frontEpoch && m_earlierCursor == cursor) {
-            std::vector<ChatMessage> older;
-            for (ChatMessage &message : messagesFromPage(page.value->messages, false)) {
-                if (!m_messages.contains(message.id))
-                    older.push_back(std::move(message));
-            }
-            m_messages.prepend(std::move(older));
-            updatePauseReplies();
-            m_earlierCursor = page.value->nextCursor;
-            setHasEarlierMessages(page.value->hasMore && page.value->nextCursor.has_value());
-        }
-        setIsLoadingEarlier(false);
-        co_return;
-    }
-    if (serverStatus(page.error) != conflictStatus) {
-        setNotice(ConversationNotice::fromError(page.error));
-        setIsLoadingEarlier(false);
-        co_return;
-    }
-    // The cursor no longer names a place in the history: start over from the newest end.
-    m_earlierCursor.reset();
-    setHasEarlierMessages(false);
-    if (m_phase.is(ConversationPhase::Kind::Idle)) {
-        const Outcome<std::optional<ChatHistoryPage>> latest =
-            co_await captured(fetchLatestPage(stop));
-        throwIfCancelled(latest, stop);
-        if (latest.value && *latest.value && m_phase.is(ConversationPhase::Kind::Idle)) {
-            m_messages.assign({});
-            applyPage(**latest.value, true);
-        }
-    }
-    setIsLoadingEarlier(false);
-}
-
-void ConversationModel::applyPage(const ChatHistoryPage &page, bool isLive)
-{
-    setTitle(page.chat.title);
+    setTitle(chat.title);
     m_isNew = false;
     SendContext context = m_context;
     if (!context.projectID)
-        context.projectID = page.chat.projectID;
+        context.projectID = chat.projectID;
     if (!context.workspaceID)
-        context.workspaceID = page.chat.workspaceID;
+        context.workspaceID = chat.workspaceID;
     if (!context.agentID)
-        context.agentID = page.chat.agentID;
+        context.agentID = chat.agentID;
     setContext(std::move(context));
-
-    std::vector<ChatMessage> converted = messagesFromPage(page.messages, isLive);
-    const qsizetype keptFront =
-        converted.empty() ? -1 : m_messages.firstIndexOf(converted.front().id);
-    if (keptFront > 0) {
-        // Older messages in front stay, and so does the cursor of the earliest of them.
-        std::vector<ChatMessage> all(m_messages.all().begin(),
-                                     m_messages.all().begin() + keptFront);
-        std::move(converted.begin(), converted.end(), std::back_inserter(all));
-        m_messages.assign(std::move(all));
-    } else {
-        m_messages.assign(std::move(converted));
-        ++m_frontEpoch;
-        m_earlierCursor = page.nextCursor;
-        setHasEarlierMessages(page.hasMore && page.nextCursor.has_value());
-    }
-
-    QSet<QString> shown;
-    for (const ChatMessage &message : m_messages.all())
-        shown.insert(message.id);
-    m_rawContent.removeIf([&shown](const auto &entry) { return !shown.contains(entry.key()); });
-    updatePauseReplies();
-    restorePending();
-}
-
-std::vector<ChatMessage>
-ConversationModel::messagesFromPage(const std::vector<StoredMessage> &stored, bool isLive)
-{
-    qsizetype lastAssistant = -1;
-    for (qsizetype index = 0; index < qsizetype(stored.size()); ++index) {
-        if (stored[std::size_t(index)].role == StoredMessage::Role::Assistant)
-            lastAssistant = index;
-    }
-    QSet<QString> ids;
-    std::vector<ChatMessage> messages;
-    messages.reserve(stored.size());
-    for (qsizetype index = 0; index < qsizetype(stored.size()); ++index) {
-        const StoredMessage &entry = stored[std::size_t(index)];
-        ChatMessage message =
-            ChatMessage::fromStored(entry, u"local-"_s + newUUID(), index == lastAssistant, isLive);
-        if (ids.contains(message.id))
-            message.id += u'#' + QString::number(index);
-        ids.insert(message.id);
-        m_rawContent.insert(message.id, entry.content);
-        messages.push_back(std::move(message));
-    }
-    return messages;
-}
-
-void ConversationModel::updatePauseReplies()
-{
-    for (qsizetype index = 1; index < m_messages.size(); ++index) {
-        if (m_messages.at(index).role != ChatMessage::Role::User)
-            continue;
-        std::optional<ChatMessage::PauseReply> reply = pauseReply(index);
-        if (!reply || reply == m_messages.at(index).pauseReply)
-            continue;
-        ChatMessage message = m_messages.at(index);
-        message.pauseReply = std::move(reply);
-        m_messages.replace(index, std::move(message));
-    }
-}
-
-std::optional<ChatMessage::PauseReply> ConversationModel::pauseReply(qsizetype index) const
-{
-    const ChatMessage &message = m_messages.at(index);
-    const std::optional<ChatMessage::PauseReply> unchanged = message.pauseReply;
-    if (!message.attachments.empty())
-        return unchanged;
-    const std::optional<PauseState> pause = answeredPause(index);
-    if (!pause || !pause->answer)
-        return unchanged;
-    const QString kind = QString(pause->kind).replace(u'-', u'_');
-    const QString &answer = *pause->answer;
-    if (kind == u"media_model_select") {
-        const auto label = m_mediaModelLabels.constFind(answer);
-        if (label == m_mediaModelLabels.cend())
-            return unchanged;
-        return ChatMessage::PauseReply{ChatMessage::PauseReply::Model{answer, *label}};
-    }
-    if (kind == u"media_input_request") {
-        if (isUUIDText(answer) || answer.startsWith(u"__"))
-            return ChatMessage::PauseReply{ChatMessage::PauseReply::File{}};
-    }
-    return unchanged;
-}
-
-std::optional<PauseState> ConversationModel::answeredPause(qsizetype index) const
-{
-    if (index <= 0 || index >= m_messages.size())
-        return std::nullopt;
-    const ChatMessage &before = m_messages.at(index - 1);
-    if (before.role != ChatMessage::Role::Assistant || !before.pause || !before.pause->answer)
-        return std::nullopt;
-    if (normalisedAnswer(*before.pause->answer) != normalisedAnswer(m_messages.at(index).text))
-        return std::nullopt;
-    return before.pause;
-}
-
-void ConversationModel::restorePending()
-{
-    if (m_messages.empty() ||
-        m_messages.at(m_messages.size() - 1).role != ChatMessage::Role::Assistant ||
-        !m_messages.at(m_messages.size() - 1).state.is<ChatMessage::State::AwaitingAnswer>()) {
-        setPendingQuestion(std::nullopt);
-        setPendingMedia(std::nullopt);
-        return;
-    }
-    const qsizetype last = m_messages.size() - 1;
-    ChatMessage message = m_messages.at(last);
-    const std::optional<PauseState> &pause = message.pause;
-    if (m_pendingQuestion && (!pause || pause->interruptID == m_pendingQuestion->interruptID))
-        message.question = m_pendingQuestion;
-    else
-        setPendingQuestion(message.question);
-    if (m_pendingMedia && (!pause || pause->interruptID == m_pendingMedia->interruptID))
-        message.mediaPause = m_pendingMedia;
-    else
-        setPendingMedia(std::nullopt);
-    m_messages.replace(last, std::move(message));
 }
 
 // --- streaming ---------------------------------------------------------------------------------
@@ -490,7 +267,7 @@ QCoro::Task<> ConversationModel::attach(std::stop_token stop)
             current.messageID ? current.messageID : messageIDFromRunID(m_chatID, current.runID);
     if (!replyID) {
         if (!m_messages.empty() && m_messages.at(m_messages.size() - 1).isStreaming())
-            co_await reloadAfterTurn(std::nullopt, false, stop);
+            co_await m_history.reloadAfterTurn(std::nullopt, false, stop);
         co_return;
     }
 
@@ -499,7 +276,7 @@ QCoro::Task<> ConversationModel::attach(std::stop_token stop)
             setPendingQuestion(current.pendingQuestion);
         if (current.pendingMedia)
             setPendingMedia(current.pendingMedia);
-        registerMediaModels(m_pendingMedia);
+        m_history.registerMediaModels(m_pendingMedia);
         const qsizetype row = m_messages.lastIndexOf(*replyID);
         if (row >= 0)
             setMessageState(row, ChatMessage::State{ChatMessage::State::AwaitingAnswer{}},
@@ -643,40 +420,6 @@ ConversationModel::ActiveTurn ConversationModel::takeTurn()
     return turn;
 }
 
-QCoro::Task<> ConversationModel::reloadAfterTurn(std::optional<QString> expectedID, bool isLive,
-                                                 std::stop_token stop)
-{
-    const int generation = m_generation;
-    const Outcome<std::optional<ChatHistoryPage>> outcome =
-        co_await captured(fetchLatestPage(stop));
-    throwIfCancelled(outcome, stop);
-    // Without a page the published reply stays as it is.
-    if (!outcome.value || !*outcome.value || generation != m_generation ||
-        !m_phase.is(ConversationPhase::Kind::Idle))
-        co_return;
-    const ChatHistoryPage &page = **outcome.value;
-    if (expectedID) {
-        const StoredMessage *stored = nullptr;
-        for (const StoredMessage &message : page.messages) {
-            if (message.id == expectedID) {
-                stored = &message;
-                break;
-            }
-        }
-        if (!stored || stored->status == u"in_progress")
-            co_return;
-    }
-    applyPage(page, isLive);
-}
-
-void ConversationModel::registerMediaModels(const std::optional<MediaPause> &pause)
-{
-    if (!pause)
-        return;
-    for (const MediaModelChoice &choice : pause->models())
-        m_mediaModelLabels.insert(choice.id, choice.label);
-}
-
 void ConversationModel::setMessageState(qsizetype row, ChatMessage::State state,
                                         std::optional<AgentQuestion> question,
                                         std::optional<MediaPause> media)
@@ -752,7 +495,7 @@ std::optional<qsizetype> ConversationModel::promptMessage(qsizetype index) const
         const ChatMessage &message = m_messages.at(row);
         if (message.role == ChatMessage::Role::Assistant || message.pauseReply)
             continue;
-        if (answeredPause(row))
+        if (ConversationHistory::answeredPause(m_messages, row))
             continue;
         if (!message.text.isEmpty() || !message.attachments.empty())
             return row;
@@ -875,7 +618,7 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
                 std::holds_alternative<TurnEnd::Duplicate>(end->value))) {
         m_messages.removeIDs({turn.messageID});
         signal(ConversationSignal::Kind::TurnFinished);
-        co_await reloadAfterTurn(std::nullopt, true, stop);
+        co_await m_history.reloadAfterTurn(std::nullopt, true, stop);
         co_await attach(stop);
         co_return;
     }
@@ -887,7 +630,7 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
     } else if (accumulator.question || accumulator.mediaPause) {
         setPendingQuestion(accumulator.question);
         setPendingMedia(accumulator.mediaPause);
-        registerMediaModels(m_pendingMedia);
+        m_history.registerMediaModels(m_pendingMedia);
         publishTurn(turn, ChatMessage::State{ChatMessage::State::AwaitingAnswer{}});
     } else if (accumulator.failure) {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Failed{accumulator.failure}});
@@ -896,7 +639,8 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Complete{}});
     }
     signal(ConversationSignal::Kind::TurnFinished);
-    co_await reloadAfterTurn(accumulator.serverMessageID.value_or(turn.messageID), true, stop);
+    co_await m_history.reloadAfterTurn(accumulator.serverMessageID.value_or(turn.messageID), true,
+                                       stop);
 }
 
 QCoro::Task<> ConversationModel::failStream(std::exception_ptr error, int generation,
@@ -942,7 +686,7 @@ QCoro::Task<> ConversationModel::failStream(std::exception_ptr error, int genera
                 setMessageState(row, ChatMessage::State{ChatMessage::State::Complete{}},
                                 std::nullopt, std::nullopt);
         }
-        co_await reloadAfterTurn(std::nullopt, true, stop);
+        co_await m_history.reloadAfterTurn(std::nullopt, true, stop);
         co_await attach(stop);
         co_return;
     }
@@ -1040,7 +784,7 @@ QCoro::Task<> ConversationModel::completeStop(int generation, std::stop_token st
         // The server may never have heard the stop: say so, and look whether the turn runs on.
         setNotice(ConversationNotice::stopUnconfirmed());
     }
-    co_await reloadAfterTurn(std::nullopt, false, stop);
+    co_await m_history.reloadAfterTurn(std::nullopt, false, stop);
     if (requestFailed)
         co_await attach(stop);
 }

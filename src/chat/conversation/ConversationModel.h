@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/conversation/ConversationDraft.h"
+#include "chat/conversation/ConversationHistory.h"
 #include "chat/conversation/ConversationMessages.h"
 #include "chat/conversation/ConversationOptions.h"
 #include "chat/conversation/ConversationPhase.h"
@@ -14,7 +15,7 @@
 #include "chat/turn/TurnStreamer.h"
 #include "chat/turn/TurnUpdate.h"
 #include "chat/wire/AgentQuestion.h"
-#include "chat/wire/ChatHistoryPage.h"
+#include "chat/wire/ChatInfo.h"
 #include "chat/wire/MediaPause.h"
 #include "chat/wire/UploadedFile.h"
 #include "core/async/AsyncStream.h"
@@ -25,7 +26,6 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
-#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -42,7 +42,6 @@ namespace velmorix::chat {
 class ChatsServicing;
 class TurnServicing;
 struct CurrentTurn;
-struct StoredMessage;
 
 // One open chat: its history paged from the newest end, the sending of the user's messages as
 // turns, the folding of a turn's streamed updates into the reply, answers to questions and
@@ -67,7 +66,7 @@ class ConversationModel : public QObject
     Q_PROPERTY(bool hasUnsentDraft READ hasUnsentDraft NOTIFY unsentDraftChanged)
 
 public:
-    static constexpr int historyPageSize = 15;
+    static constexpr int historyPageSize = ConversationHistory::pageSize;
 
     ConversationModel(QString chatID, std::shared_ptr<ChatsServicing> chats,
                       std::shared_ptr<TurnServicing> turns, SendContext context,
@@ -81,8 +80,8 @@ public:
     const std::vector<ChatMessage> &messages() const { return m_messages.all(); }
     ConversationMessages *messageList() { return &m_messages; }
     const ConversationPhase &phase() const { return m_phase; }
-    bool hasEarlierMessages() const { return m_hasEarlierMessages; }
-    bool isLoadingEarlier() const { return m_isLoadingEarlier; }
+    bool hasEarlierMessages() const { return m_history.hasEarlierMessages(); }
+    bool isLoadingEarlier() const { return m_history.isLoadingEarlier(); }
     const std::optional<AgentQuestion> &pendingQuestion() const { return m_pendingQuestion; }
     const std::optional<MediaPause> &pendingMedia() const { return m_pendingMedia; }
     const std::optional<ConversationNotice> &notice() const { return m_notice; }
@@ -109,7 +108,7 @@ public:
     // The first load: the newest page, then the running turn, if any. Returns at once.
     Q_INVOKABLE void load();
     // Completes when the last load started has ended (its running-turn check included).
-    QCoro::Task<> loadFinished(std::stop_token stop) const { return m_loadTask.finished(stop); }
+    QCoro::Task<> loadFinished(std::stop_token stop) const { return m_history.loadFinished(stop); }
     // The page before the earliest shown message. Returns at once.
     Q_INVOKABLE void loadEarlier();
     // Sends the composer's text and uploaded files; an answer while a question or pause waits.
@@ -163,25 +162,15 @@ private:
 
     void setTitle(const QString &title);
     void setPhase(ConversationPhase phase);
-    void setHasEarlierMessages(bool value);
-    void setIsLoadingEarlier(bool value);
     void setPendingQuestion(std::optional<AgentQuestion> question);
     void setPendingMedia(std::optional<MediaPause> pause);
     void setNotice(std::optional<ConversationNotice> notice);
     void setUnsentDraft(std::optional<ConversationDraft> draft);
     void signal(ConversationSignal::Kind kind);
 
-    // History.
-    QCoro::Task<std::optional<ChatHistoryPage>> fetchLatestPage(std::stop_token stop);
-    QCoro::Task<> runLoad(std::stop_token stop);
-    QCoro::Task<> runLoadEarlier(std::optional<QString> cursor, std::stop_token stop);
-    void applyPage(const ChatHistoryPage &page, bool isLive);
-    std::vector<ChatMessage> messagesFromPage(const std::vector<StoredMessage> &stored,
-                                              bool isLive);
-    void updatePauseReplies();
-    std::optional<ChatMessage::PauseReply> pauseReply(qsizetype index) const;
-    std::optional<PauseState> answeredPause(qsizetype index) const;
-    void restorePending();
+    // What a history page tells of the chat: its title and the context it fills in.
+    void adoptChat(const ChatInfo &chat);
+    ConversationHistory::Host historyHost();
 
     // Streaming.
     QCoro::Task<> attach(std::stop_token stop);
@@ -194,9 +183,6 @@ private:
     void publishTurn(const ActiveTurn &turn, const ChatMessage::State &state);
     // Ends the running turn here, keeping its raw text for later requests.
     ActiveTurn takeTurn();
-    QCoro::Task<> reloadAfterTurn(std::optional<QString> expectedID, bool isLive,
-                                  std::stop_token stop);
-    void registerMediaModels(const std::optional<MediaPause> &pause);
     static TurnAccumulator freshAccumulator(std::optional<QString> model, bool isAutoModel,
                                             std::optional<MediaArtifact::Kind> expectedMedia);
 
@@ -223,8 +209,6 @@ private:
     QString m_title;
     ConversationMessages m_messages{this};
     ConversationPhase m_phase;
-    bool m_hasEarlierMessages = false;
-    bool m_isLoadingEarlier = false;
     std::optional<AgentQuestion> m_pendingQuestion;
     std::optional<MediaPause> m_pendingMedia;
     std::optional<ConversationNotice> m_notice;
@@ -235,20 +219,15 @@ private:
     const std::shared_ptr<TurnServicing> m_turns;
     const TurnStreamer m_streamer;
     QHash<QString, QString> m_rawContent;
-    std::optional<QString> m_earlierCursor;
-    // Raised whenever a page replaces the front of the list, so that an earlier page asked for
-    // before it is not put in front of messages it does not adjoin.
-    int m_frontEpoch = 0;
     std::optional<ActiveTurn> m_turn;
     int m_generation = 0;
     bool m_isNew;
     bool m_needsTitle;
-    QHash<QString, QString> m_mediaModelLabels;
     QStringList m_excludedMediaModels;
+    // After the state it reads and writes; its loads run in its own tasks.
+    ConversationHistory m_history;
 
     // Last, so that they are cancelled before anything they use goes.
-    TaskHandle m_loadTask;
-    TaskHandle m_earlierTask;
     TaskHandle m_stopTask;
     TaskBox m_stream;
 };
