@@ -1,3 +1,4 @@
+#include "bench/BenchApplication.h"
 #include "chat/content/MessageContent.h"
 #include "chat/conversation/ConversationModel.h"
 #include "chat/library/ChatsServicing.h"
@@ -28,18 +29,11 @@ using namespace Qt::StringLiterals;
 namespace velmorix::chat {
 namespace {
 
+using bench::ensureApplication;
+
 const QString benchChatID = u"c1"_s;
 // Characters per streamed delta: a few tokens, as models send them.
 constexpr qsizetype streamDeltaSize = 16;
-
-// The models wait on the event loop; the benchmark binary has no application object otherwise.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "velmorix_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
 
 // Runs the event loop until `done()` holds; false when it stopped making progress.
 bool pumpUntil(const std::function<bool()> &done)

@@ -1,7 +1,19 @@
 // From exec to the first frame of the main window, against a bare Qt Quick window started the
 // same way: each run starts the program anew under Xvfb (offscreen when Xvfb is missing), with
-// folders of its own and nothing stored, and stops it once its first frame is out. The resident
-// memory at that moment is reported beside the time.
+// folders of its own, and stops it once the frame waited for is out. The resident memory at that
+// moment is reported beside the time. Two starts of the program: with nothing stored (its first
+// frame, whatever it shows) and with a stored session (the first frame of the signed-in screen,
+// which needs the private Secret Service `./dev bench` runs it under).
+#include "bench/BenchApplication.h"
+#include "core/auth/AuthSession.h"
+#include "core/auth/SessionStoring.h"
+#include "core/net/ServerAddress.h"
+#include "core/secrets/KeychainVaultRegistry.h"
+#include "ui/appmodel/AppSecrets.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QDateTime>
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -27,6 +39,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto startLimit = std::chrono::seconds(30);
+// The stored session's server: nothing listens there, so the library's first load fails at once
+// and the measure is the program's own work.
+constexpr char sessionServer[] = "http://127.0.0.1:9";
 
 // A child whose stderr (or another descriptor) is read through a pipe; ended with the object.
 class Child
@@ -158,8 +173,10 @@ public:
             m_xvfb.emplace(std::vector<std::string>{*xvfb, "-displayfd", "1", "-nolisten", "tcp",
                                                     "-screen", "0", "1280x800x24"},
                            std::vector<std::string>{}, 1);
-            if (m_xvfb->waitFor("\n"))
-                m_display = ":" + m_xvfb->read().substr(0, m_xvfb->read().find('\n'));
+            if (m_xvfb->waitFor("\n")) {
+                const std::string &read = m_xvfb->read();
+                m_display.assign(1, ':').append(read, 0, read.find('\n'));
+            }
         }
     }
 
@@ -170,7 +187,9 @@ public:
         std::filesystem::remove_all(m_root, ignored);
     }
 
-    std::vector<std::string> environment() const
+    // withSecretService: the program reaches the Secret Service the benchmark runs under;
+    // otherwise it has no session bus and so finds nothing stored.
+    std::vector<std::string> environment(bool withSecretService) const
     {
         std::vector<std::string> variables;
         for (char **variable = environ; *variable; ++variable) {
@@ -190,7 +209,11 @@ public:
         variables.push_back("XDG_CONFIG_HOME=" + (m_root / "config").string());
         variables.push_back("XDG_CACHE_HOME=" + (m_root / "cache").string());
         variables.push_back("XDG_RUNTIME_DIR=" + (m_root / "runtime").string());
-        variables.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+        const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (withSecretService && bus)
+            variables.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + bus);
+        else
+            variables.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
         variables.push_back("QT_QUICK_BACKEND=software");
         variables.push_back("QT_LOGGING_RULES=velmorix.app.window.debug=true");
         return variables;
@@ -208,13 +231,46 @@ Session &session()
     return shared;
 }
 
-void firstFrame(benchmark::State &state, const char *program, const char *marker)
+// Stores a session for `sessionServer` where the program looks for it; false when the Secret
+// Service is not the benchmark's own (the user's keyring is never written) or refuses.
+bool storeSession()
 {
-    const std::vector<std::string> environment = session().environment();
+    if (!std::getenv("VELMORIX_PRIVATE_SECRET_SERVICE"))
+        return false;
+    ensureApplication();
+    KeychainVaultRegistry vaults;
+    const ui::AppSecrets secrets =
+        ui::AppSecrets::keychain(vaults, ui::AppSecrets::serviceName.toString());
+    const std::optional<ServerAddress> server =
+        ServerAddress::parse(QString::fromLatin1(sessionServer));
+    if (!server)
+        return false;
+    const std::shared_ptr<SessionStoring> store = secrets.sessionStore(*server);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Valid for long past the run, so the start asks for no refresh.
+    const AuthSession stored{
+        .accessToken = QStringLiteral("bench-access"),
+        .accessTokenExpiresAt = now.addDays(1),
+        .accessTokenIssuedAt = now,
+        .refreshToken = QStringLiteral("bench-refresh"),
+        .sessionID = QStringLiteral("bench-session"),
+        .deviceID = std::nullopt,
+    };
+    try {
+        QCoro::waitFor(store->save(stored));
+        return QCoro::waitFor(store->load()) == stored;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void firstFrame(benchmark::State &state, const std::vector<std::string> &arguments,
+                const std::vector<std::string> &environment, const char *marker)
+{
     long resident = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        Child child({program}, environment, 2);
+        Child child(arguments, environment, 2);
         if (!child.started() || !child.waitFor(marker)) {
             state.SkipWithError("no first frame");
             break;
@@ -227,13 +283,25 @@ void firstFrame(benchmark::State &state, const char *program, const char *marker
 
 void BM_ProgramFirstFrame(benchmark::State &state)
 {
-    firstFrame(state, VELMORIX_PROGRAM, "main window: first frame");
+    firstFrame(state, {VELMORIX_PROGRAM}, session().environment(false), "main window: first frame");
 }
 BENCHMARK(BM_ProgramFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
+void BM_ProgramSignedInFrame(benchmark::State &state)
+{
+    if (!storeSession()) {
+        state.SkipWithError("no private Secret Service: run through ./dev bench");
+        return;
+    }
+    firstFrame(state, {VELMORIX_PROGRAM, "-VelmorixServerURL", sessionServer},
+               session().environment(true), "main window: first frame of main");
+}
+BENCHMARK(BM_ProgramSignedInFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
 void BM_BareQuickFirstFrame(benchmark::State &state)
 {
-    firstFrame(state, VELMORIX_BARE_WINDOW, "bare window: first frame");
+    firstFrame(state, {VELMORIX_BARE_WINDOW}, session().environment(false),
+               "bare window: first frame");
 }
 BENCHMARK(BM_BareQuickFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 

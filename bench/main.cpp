@@ -30,6 +30,9 @@ int main(int argc, char **argv)
         // From exec to the main window's first frame, over a bare Qt Quick window.
         {"BM_ProgramFirstFrame/iterations:8/manual_time",
          "BM_BareQuickFirstFrame/iterations:8/manual_time"},
+        // The same with a stored session, to the first frame of the signed-in screen.
+        {"BM_ProgramSignedInFrame/iterations:8/manual_time",
+         "BM_BareQuickFirstFrame/iterations:8/manual_time"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

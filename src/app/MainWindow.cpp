@@ -44,7 +44,20 @@ bool MainWindow::load()
             Q_EMIT firstFrameShown();
         },
         Qt::SingleShotConnection);
+    // The start benchmark waits for the first frame of the signed-in screen; only a debug run
+    // pays for the check on every frame.
+    if (lcWindow().isDebugEnabled())
+        connect(m_window, &QQuickWindow::frameSwapped, this, &MainWindow::noteScreenShown);
     return true;
+}
+
+void MainWindow::noteScreenShown()
+{
+    const QString screen = m_rootModel.property("screen").toString();
+    if (screen.isEmpty() || m_screensShown.contains(screen))
+        return;
+    m_screensShown.append(screen);
+    qCDebug(lcWindow).noquote() << "main window: first frame of" << screen;
 }
 
 QQuickWindow *MainWindow::window() const

@@ -4,6 +4,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtQml/QQmlApplicationEngine>
 
 class QQuickWindow;
@@ -37,7 +38,11 @@ Q_SIGNALS:
     void firstFrameShown();
 
 private:
+    void noteScreenShown();
+
     QObject &m_rootModel;
+    // The root model's screens that have reached the display, for the debug log only.
+    QStringList m_screensShown;
     // The engine keeps a pointer to the factory: it must outlive the engine.
     LocalOnlyNetworkAccess m_networkAccess;
     QQmlApplicationEngine m_engine;

@@ -24,11 +24,15 @@ mkdir -m 700 "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG
 unset DISPLAY WAYLAND_DISPLAY
 
 # Makes the login keyring with this password when there is none, unlocks it and makes it the
-# default collection; the daemon is on the bus before this returns.
+# default collection. The daemon can take its name on the bus a moment after this returns.
 printf 'velmorix-test' | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-daemon=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / \
-    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets |
-    awk '{ print $2 }')
+for _ in $(seq 50); do
+    daemon=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets \
+        2>/dev/null | awk '{ print $2 }')
+    [ -n "$daemon" ] && break
+    sleep 0.1
+done
 
 export VELMORIX_PRIVATE_SECRET_SERVICE=1
 status=0
