@@ -320,6 +320,82 @@ std::optional<std::vector<MarkdownTable::Alignment>> delimiterRow(const Line &li
     return alignments;
 }
 
+// Whether some line beginning with `prefix` (a line break never follows within it) starts a
+// block at the top level: as a block's first line when `first`, else as a paragraph's
+// continuation line. Each rule is asked whether more characters could still satisfy it.
+bool mayStartBlock(QStringView prefix, bool first)
+{
+    qsizetype lead = 0;
+    while (lead < prefix.size() && prefix[lead] == u' ')
+        ++lead;
+    const QStringView rest = prefix.sliced(lead);
+    if (rest.isEmpty())
+        return true;
+    const char16_t c = rest[0].unicode();
+    const auto run = [&rest](char16_t of, qsizetype limit) {
+        qsizetype length = 0;
+        while (length < rest.size() && length < limit && rest[length] == of)
+            ++length;
+        return length;
+    };
+    if (lead <= 3) {
+        if (c == u'#') {
+            const qsizetype length = run(u'#', 7);
+            if (length < 7 && (length == rest.size() || rest[length] == u' '))
+                return true;
+        }
+        if (c == u'`' || c == u'~') {
+            const qsizetype length = run(c, PTRDIFF_MAX);
+            if (length == rest.size() ||
+                (length >= 3 && (c == u'~' || !has(rest.sliced(length), u'`'))))
+                return true;
+        }
+        if ((c == u'-' || c == u'*' || c == u'_') &&
+            std::all_of(rest.begin(), rest.end(), [c](QChar x) { return x == c || x == u' '; }))
+            return true;
+        if (c == u'>')
+            return true;
+    }
+    if (c == u'-' || c == u'*' || c == u'+')
+        return rest.size() == 1 || rest[1] == u' ';
+    if (c >= u'0' && c <= u'9') {
+        int value = 0;
+        qsizetype digits = 0;
+        while (digits < rest.size() && digits < 10 && rest[digits] >= u'0' && rest[digits] <= u'9')
+            value = value * 10 + (rest[digits++].unicode() - u'0');
+        if (digits > 9)
+            return false;
+        // Only an item numbered 1 interrupts a paragraph; more digits may still make one of
+        // "0".
+        if (digits == rest.size())
+            return first || value <= 1;
+        const char16_t delimiter = rest[digits].unicode();
+        if ((delimiter == u'.' || delimiter == u')') &&
+            (digits + 1 == rest.size() || rest[digits + 1] == u' '))
+            return first || value == 1;
+    }
+    if (first) {
+        // Display math opens only at a block's start.
+        qsizetype begin = 0;
+        while (begin < prefix.size() && isWhite(prefix[begin].unicode()))
+            ++begin;
+        const QStringView opening =
+            prefix.sliced(begin).first(std::min<qsizetype>(2, prefix.size() - begin));
+        if (opening == u"$$" || opening == u"\\[" || opening == u"$" || opening == u"\\")
+            return true;
+    }
+    return false;
+}
+
+// Whether some line beginning with `prefix` is a table's delimiter row: every other character
+// makes a cell more than dashes and colons.
+bool mayBeDelimiterRow(QStringView prefix)
+{
+    return std::all_of(prefix.begin(), prefix.end(), [](QChar c) {
+        return c == u'-' || c == u':' || c == u'|' || isWhite(c.unicode());
+    });
+}
+
 // Joins views with "\n" in one allocation.
 QString joinLines(const std::vector<QStringView> &pieces)
 {
@@ -353,7 +429,9 @@ class BlockParser
 public:
     BlockParser() : m_lists(MarkdownParser::maximumNesting + 1) {}
 
-    std::vector<MarkdownBlock> parseDocument(QStringView text)
+    // With `settled`, also works out what of the blocks a longer text keeps.
+    std::vector<MarkdownBlock> parseDocument(QStringView text,
+                                             MarkdownParser::Settled *settled = nullptr)
     {
         m_text = text.data();
         // Branch-free, so the compiler vectorises it.
@@ -363,9 +441,12 @@ public:
             count += data[i] == u'\n';
         m_arena.reserve(count + count / 2 + 1);
         add(Line{QStringView(), 0, true}); // the empty line of list items
-        m_budget = std::ptrdiff_t(std::min<std::size_t>(count, PTRDIFF_MAX / 16)) * 8 + 4096;
+        if (settled)
+            m_lineStarts.reserve(count);
         qsizetype start = 0;
         while (true) {
+            if (settled)
+                m_lineStarts.push_back(start);
             const qsizetype newline = find(text, u'\n', start);
             if (newline < 0) {
                 add(makeLine(text.sliced(start)));
@@ -378,7 +459,16 @@ public:
             add(makeLine(text.sliced(start, end - start)));
             start = newline + 1;
         }
-        return parseBlocks(nullptr, count, 0);
+        m_phase = settled ? Phase::Settling : Phase::Done;
+        std::vector<MarkdownBlock> blocks = parseBlocks(nullptr, count, 0);
+        if (settled) {
+            settled->blocks = m_settledBlocks;
+            settled->end = m_lineStarts[m_settledLine];
+            settled->openMath = m_openMathKinds;
+            settled->provisionalBlocks = m_provisionalBlocks;
+            settled->provisionalEnd = m_lineStarts[m_provisionalLine];
+        }
+        return blocks;
     }
 
 private:
@@ -420,7 +510,15 @@ private:
     // ordinary documents, nested a few levels, stay far below it.
     bool containers(const Level &level) const
     {
-        return level.depth < MarkdownParser::maximumNesting && m_budget > 0;
+        return level.depth == 0 || (level.depth < MarkdownParser::maximumNesting && m_budget > 0);
+    }
+
+    // A top-level container's content starts its own budget: what it holds decides its blocks.
+    void spend(const Level &level, std::size_t lines)
+    {
+        if (level.depth == 0)
+            m_budget = std::ptrdiff_t(std::min<std::size_t>(lines, PTRDIFF_MAX / 16)) * 8 + 4096;
+        m_budget -= std::ptrdiff_t(lines);
     }
 
     Index add(const Line &line)
@@ -445,7 +543,8 @@ private:
         std::vector<MarkdownBlock> blocks;
         while (level.pos < level.size()) {
             const Line current = lineAt(level, level.pos);
-            [[maybe_unused]] const std::size_t before = level.pos;
+            const std::size_t before = level.pos;
+            m_openMath = 0;
             if (current.blank) {
                 ++level.pos;
             } else if (const auto fence = openingFence(current)) {
@@ -468,8 +567,74 @@ private:
                 blocks.push_back(paragraph(level));
             }
             Q_ASSERT(level.pos > before);
+            if (level.depth == 0 && m_phase != Phase::Done)
+                noteSettled(level, before, current.blank ? nullptr : &blocks.back(), blocks.size());
         }
         return blocks;
+    }
+
+    // Lines are whole up to the last one, which more text may still lengthen: a block is
+    // settled when the lines that made it and the one that ended it are whole. Blank lines after
+    // settled blocks settle too.
+    void noteSettled(Level &level, std::size_t start, const MarkdownBlock *block, std::size_t count)
+    {
+        const std::size_t last = level.size() - 1;
+        const std::size_t end = level.pos;
+        bool settles = false;
+        if (!block) {
+            settles = start < last;
+        } else {
+            switch (block->kind()) {
+            case MarkdownBlock::Kind::Code:
+                settles = block->as<MarkdownBlock::Code>()->closed && end - 1 < last;
+                break;
+            case MarkdownBlock::Kind::Heading:
+            case MarkdownBlock::Kind::Math:
+            case MarkdownBlock::Kind::Rule:
+                settles = end - 1 < last;
+                break;
+            case MarkdownBlock::Kind::Quote:
+            case MarkdownBlock::Kind::Table:
+                settles = end < last;
+                break;
+            case MarkdownBlock::Kind::Paragraph:
+                // A table that starts on the line after it needs its delimiter row whole.
+                settles = end < last &&
+                          (end + 1 < last || lineAt(level, end).blank || startsBlock(level, end));
+                break;
+            case MarkdownBlock::Kind::List:
+                // Past a blank line the last item goes on if the next line that is not blank is
+                // indented enough. The last line may be that line only if it stays not blank: a
+                // "\r" at its end may still become part of a line break.
+                if (end < last && lineAt(level, end).blank) {
+                    const std::size_t next = nextNonBlank(level, end);
+                    const QStringView text = lineAt(level, last).text;
+                    settles = next < last ||
+                              (next == last &&
+                               (!text.endsWith(u'\r') || !trimmed(text.chopped(1)).isEmpty()));
+                } else {
+                    settles = end < last;
+                }
+                break;
+            }
+        }
+        // Display math that nothing closes yet reads as the blocks it would take in; they hold
+        // only as long as no later line closes it.
+        if (m_openMath != 0) {
+            if (m_phase == Phase::Settling)
+                m_phase = Phase::Provisional;
+            m_openMathKinds |= m_openMath;
+        }
+        if (!settles) {
+            m_phase = Phase::Done;
+            return;
+        }
+        if (m_phase == Phase::Settling) {
+            m_settledBlocks = count;
+            m_settledLine = end;
+        }
+        m_provisionalBlocks = count;
+        m_provisionalLine = end;
     }
 
     // Whether a line interrupts a paragraph or a lazy continuation. Where containers are off,
@@ -534,6 +699,9 @@ private:
             ++level.pos;
             return MarkdownBlock::Math{trimmed(rest.chopped(2)).toString()};
         }
+        // Any later line may still close it, taking in every block up to there.
+        if (level.depth == 0)
+            m_openMath = 1u << pair;
         // Every later opening would scan the same lines in vain; remember that none closes.
         if (level.pos + 1 >= level.size() || level.pos >= level.noMathCloserAfter[pair])
             return {};
@@ -548,6 +716,7 @@ private:
             level.noMathCloserAfter[pair] = level.pos;
             return {};
         }
+        m_openMath = 0;
         m_pieces.clear();
         if (!rest.isEmpty())
             m_pieces.push_back(rest);
@@ -577,7 +746,7 @@ private:
                 content.push_back(level.index(level.pos));
             }
         }
-        m_budget -= std::ptrdiff_t(content.size());
+        spend(level, content.size());
         return MarkdownBlock::Quote{parseBlocks(content.data(), content.size(), level.depth + 1)};
     }
 
@@ -631,7 +800,7 @@ private:
                     lastEmpty = true;
                 }
             }
-            m_budget -= std::ptrdiff_t(content.size());
+            spend(level, content.size());
             list.items.push_back(listItem(content, level.depth + 1));
         }
         return list;
@@ -710,9 +879,49 @@ private:
     // Line placements into containers left before quote and list markers become plain text.
     std::ptrdiff_t m_budget = 0;
     std::vector<QStringView> m_pieces;
+    // Where each line of the text starts; kept only while settling.
+    std::vector<qsizetype> m_lineStarts;
+    // How far the top-level blocks so far are settled: all of them, all unless display math
+    // left open is closed later, or not all.
+    enum class Phase { Settling, Provisional, Done };
+    Phase m_phase = Phase::Done;
+    // The settled blocks and the line after them; the same with provisional ones.
+    std::size_t m_settledBlocks = 0;
+    std::size_t m_settledLine = 0;
+    std::size_t m_provisionalBlocks = 0;
+    std::size_t m_provisionalLine = 0;
+    // The kinds of display math (MathDelimiter bits) the current top-level block's first line
+    // opens with nothing to close it, and those of every such block so far.
+    unsigned m_openMath = 0;
+    unsigned m_openMathKinds = 0;
 };
 
 } // namespace
+
+std::vector<MarkdownBlock> MarkdownParser::parse(QStringView text, Settled &settled)
+{
+    if (text.size() < (qsizetype(1) << 31))
+        return BlockParser<std::uint32_t>().parseDocument(text, &settled);
+    return BlockParser<std::size_t>().parseDocument(text, &settled);
+}
+
+bool MarkdownParser::isWhiteSpace(QChar c)
+{
+    return isWhite(c.unicode());
+}
+
+bool MarkdownParser::closesMath(QStringView line, unsigned kinds)
+{
+    const QStringView text = trimmed(line);
+    return ((kinds & Dollars) && endsWith(text, u'$', u'$')) ||
+           ((kinds & Brackets) && endsWith(text, u'\\', u']'));
+}
+
+bool MarkdownParser::staysParagraphText(QStringView prefix, bool first)
+{
+    return !trimmed(prefix).isEmpty() && !mayStartBlock(prefix, first) &&
+           (first || !mayBeDelimiterRow(prefix));
+}
 
 std::vector<MarkdownBlock> MarkdownParser::parse(QStringView text)
 {

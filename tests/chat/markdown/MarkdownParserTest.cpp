@@ -1,5 +1,7 @@
 #include "chat/markdown/MarkdownParser.h"
 
+#include "tests/chat/markdown/MarkdownDescription.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,111 +16,6 @@ namespace {
 std::vector<MarkdownBlock> parse(const std::string &text)
 {
     return MarkdownParser::parse(QString::fromStdString(text));
-}
-
-void appendQuoted(std::string &out, const QString &text)
-{
-    out += '\'';
-    for (const char c : text.toStdString()) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else
-            out += c;
-    }
-    out += '\'';
-}
-
-void append(std::string &out, const std::vector<MarkdownBlock> &blocks);
-
-// A compact, unambiguous rendering of the tree, so that a table of cases reads at a glance.
-void append(std::string &out, const MarkdownBlock &block)
-{
-    if (const auto *heading = block.as<MarkdownBlock::Heading>()) {
-        out += 'h';
-        out += std::to_string(heading->level);
-        out += ' ';
-        appendQuoted(out, heading->text);
-    } else if (const auto *paragraph = block.as<MarkdownBlock::Paragraph>()) {
-        out += "p ";
-        appendQuoted(out, paragraph->text);
-    } else if (const auto *code = block.as<MarkdownBlock::Code>()) {
-        out += "code";
-        if (code->language) {
-            out += ':';
-            out += code->language->toStdString();
-        }
-        out += ' ';
-        appendQuoted(out, code->text);
-        if (!code->closed)
-            out += " open";
-    } else if (const auto *math = block.as<MarkdownBlock::Math>()) {
-        out += "math ";
-        appendQuoted(out, math->text);
-    } else if (block.as<MarkdownBlock::Rule>()) {
-        out += "rule";
-    } else if (const auto *quote = block.as<MarkdownBlock::Quote>()) {
-        out += "quote[";
-        append(out, quote->blocks);
-        out += ']';
-    } else if (const auto *list = block.as<MarkdownList>()) {
-        if (list->start) {
-            out += "ol";
-            out += std::to_string(*list->start);
-        } else {
-            out += "ul";
-        }
-        out += '[';
-        for (std::size_t i = 0; i < list->items.size(); ++i) {
-            const MarkdownList::Item &item = list->items[i];
-            if (i > 0)
-                out += "; ";
-            out += !item.checked ? "item(" : *item.checked ? "done(" : "todo(";
-            append(out, item.blocks);
-            out += ')';
-        }
-        out += ']';
-    } else {
-        const auto *table = block.as<MarkdownTable>();
-        out += "table[";
-        for (const QString &cell : table->header) {
-            appendQuoted(out, cell);
-            out += ' ';
-        }
-        out += '/';
-        for (const MarkdownTable::Alignment alignment : table->alignments) {
-            out += alignment == MarkdownTable::Alignment::Leading  ? " <"
-                   : alignment == MarkdownTable::Alignment::Center ? " ^"
-                                                                   : " >";
-        }
-        for (const QStringList &row : table->rows) {
-            out += " /";
-            for (const QString &cell : row) {
-                out += ' ';
-                appendQuoted(out, cell);
-            }
-        }
-        out += ']';
-    }
-}
-
-void append(std::string &out, const std::vector<MarkdownBlock> &blocks)
-{
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (i > 0)
-            out += ", ";
-        append(out, blocks[i]);
-    }
-}
-
-std::string describe(const std::vector<MarkdownBlock> &blocks)
-{
-    std::string out;
-    append(out, blocks);
-    return out;
 }
 
 int nesting(const std::vector<MarkdownBlock> &blocks)
@@ -438,6 +335,67 @@ TEST(MarkdownParserTest, LazyLinesUnderDeepMarkersStopNestingEarlyButKeepTheirTe
     for (int i = 0; i < 3'000; ++i)
         reply += ">   > more text\n";
     EXPECT_EQ(nesting(parse(reply)), 3);
+}
+
+// A top-level block's budget is its own: text after it, however long, leaves the block as it
+// was, so a streaming reply's settled blocks stay settled.
+TEST(MarkdownParserTest, TextAfterABlockLeavesItsNestingAsItWas)
+{
+    std::string hostile = std::string(20, '>') + " a";
+    for (int i = 0; i < 3'000; ++i)
+        hostile += "\nx";
+    const std::vector<MarkdownBlock> alone = parse(hostile);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_LT(nesting(alone), 20);
+
+    std::string longer = hostile + "\n\n";
+    for (int i = 0; i < 20'000; ++i)
+        longer += "y\n\n";
+    EXPECT_EQ(parse(longer).front(), alone.front());
+}
+
+// Lines that begin so that nothing added to them can make them anything but paragraph text, and
+// lines that may still start a block (or, after a line with a pipe, head a table).
+TEST(MarkdownParserTest, LinesThatStayParagraphTextWhateverFollowsOnThem)
+{
+    struct Prefix
+    {
+        std::string text;
+        bool first;
+        bool continuation;
+    };
+    const std::vector<Prefix> prefixes = {
+        {"Привет", true, true},     {"  отступ", true, true}, {"\tx", true, true},
+        {"**жирный**", true, true}, {"#x", true, true},       {"####### x", true, true},
+        {"2024 год", true, true},   {"1.5 раза", true, true}, {"2. пункт", false, true},
+        {"-x", true, true},         {"|x", true, true},       {"$$", false, true},
+        {"\\[", false, true},       {"|---|", true, false},   {":-", true, false},
+        {"", false, false},         {"  ", false, false},     {"#", false, false},
+        {"# x", false, false},      {"``", false, false},     {"~~~ x", false, false},
+        {"- -", false, false},      {"-", false, false},      {"* x", false, false},
+        {"+", false, false},        {"> q", false, false},    {"1", false, false},
+        {"01", false, false},       {"1.", false, false},     {"1) x", false, false},
+        {"12", false, true},
+    };
+    const std::vector<std::string> extensions = {"",      " ",      "x",   " # h", "---", "|",
+                                                 "|---",  " | - |", "```", "$$",   "\t",  ":-",
+                                                 " 1. z", "> q",    "\\]", "~~~"};
+    for (const Prefix &prefix : prefixes) {
+        const QString text = QString::fromStdString(prefix.text);
+        EXPECT_EQ(MarkdownParser::staysParagraphText(text, true), prefix.first) << prefix.text;
+        EXPECT_EQ(MarkdownParser::staysParagraphText(text, false), prefix.continuation)
+            << prefix.text;
+        for (const std::string &extension : extensions) {
+            const std::string line = prefix.text + extension;
+            if (prefix.first) {
+                EXPECT_EQ(describe(parse(line)).substr(0, 2), "p ") << line;
+            }
+            if (prefix.continuation) {
+                for (const std::string before : {"para\n", "a | b\n"})
+                    EXPECT_EQ(parse(before + line).size(), 1u) << before + line;
+            }
+        }
+    }
 }
 
 } // namespace
