@@ -43,10 +43,10 @@ QStringView trimmedOfSpacesAndTabs(QStringView text)
 
 std::optional<QString> contentTypeExtension(const QString &contentType)
 {
-    const QStringList pieces = contentType.split(u';', Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
+    const QStringList parts = contentType.split(u';', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
         return std::nullopt;
-    const QString name = trimmedOfSpacesAndTabs(pieces.first()).toString().toLower();
+    const QString name = trimmedOfSpacesAndTabs(parts.first()).toString().toLower();
     const QMimeType type = QMimeDatabase().mimeTypeForName(name);
     // Every file type derives from octet-stream; folders and other non-files do not.
     if (!type.isValid() || !type.inherits(u"application/octet-stream"_s))
