@@ -1,0 +1,15 @@
+#include "ui/composer/Clipboard.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+namespace velmorix::ui {
+
+void Clipboard::copy(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+} // namespace velmorix::ui
