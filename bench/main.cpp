@@ -10,6 +10,20 @@ int main(int argc, char **argv)
         {"BM_JSONValueEncode", "BM_NlohmannDump"},
         {"BM_MarkdownParse", "BM_MarkdownMd4cParse"},
         {"BM_MarkdownNestedQuotes", "BM_MarkdownMd4cNestedQuotes"},
+        // A 1 MB reply streamed in pieces of four characters: the time per piece at the end over
+        // that at the start, and at the end over one whole parse of a mixed reply.
+        {"BM_MarkdownStreamLastTenth/mixed/iterations:2/manual_time",
+         "BM_MarkdownStreamFirstTenth/mixed/iterations:2/manual_time"},
+        {"BM_MarkdownStreamLastTenth/fence/iterations:2/manual_time",
+         "BM_MarkdownStreamFirstTenth/fence/iterations:2/manual_time"},
+        {"BM_MarkdownStreamLastTenth/paragraph/iterations:2/manual_time",
+         "BM_MarkdownStreamFirstTenth/paragraph/iterations:2/manual_time"},
+        {"BM_MarkdownStreamLastTenth/mixed/iterations:2/manual_time", "BM_MarkdownParse"},
+        // Inline Markdown of the same length: hostile markers over prose.
+        {"BM_InlineMarkdown/nested_emphasis", "BM_InlineMarkdown/prose"},
+        {"BM_InlineMarkdown/brackets", "BM_InlineMarkdown/prose"},
+        {"BM_InlineMarkdown/backticks", "BM_InlineMarkdown/prose"},
+        {"BM_InlineMarkdown/open_links", "BM_InlineMarkdown/prose"},
         {"BM_ContentParseStreamed", "BM_ContentParseWhole"},
         // Replies a model got wrong over an ordinary one, parsed whole and streamed.
         {"BM_ContentReplyWhole/unclosed_links", "BM_ContentReplyWhole/plain"},

@@ -122,22 +122,24 @@ public:
 private:
     enum class Format { Strong, Emphasis, Strikethrough, Link };
 
+    // A piece of the text shown: [begin, end) of m_shown, or what is left of a delimiter run.
     struct Node
     {
-        QString text;
+        qsizetype begin = 0;
+        qsizetype end = 0;
         bool code = false;
         // Text that follows may join it.
         bool open = false;
         // The delimiter run it shows what is left of, or -1.
         int delimiter = -1;
     };
-    // Formatting of the nodes from `first` up to `end`.
+    // Formatting of the nodes from `first` up to `end`; a link's target is m_targets[target].
     struct Span
     {
         Format format;
         std::size_t first;
         std::size_t end;
-        QString target;
+        std::size_t target = 0;
     };
     struct Delimiter
     {
@@ -165,7 +167,7 @@ private:
     };
 
     void literal(QStringView text);
-    std::size_t addNode(Node node);
+    std::size_t addNode(QStringView text, bool code = false);
     qsizetype codeSpan(qsizetype at);
     qsizetype autolink(qsizetype at);
     qsizetype rawHtml(qsizetype at);
@@ -183,7 +185,10 @@ private:
     std::vector<InlineMarkdown::Run> runs() const;
 
     QStringView m_text;
+    // The text of every node, one after the other.
+    QString m_shown;
     std::vector<Node> m_nodes;
+    std::vector<QString> m_targets;
     std::vector<Span> m_spans;
     std::vector<Delimiter> m_delimiters;
     int m_firstDelimiter = -1;
@@ -200,18 +205,20 @@ private:
     bool m_noDeclarationEnd = false;
 };
 
-std::size_t InlineParser::addNode(Node node)
+std::size_t InlineParser::addNode(QStringView text, bool code)
 {
-    m_nodes.push_back(std::move(node));
+    const qsizetype begin = m_shown.size();
+    m_shown.append(text);
+    m_nodes.push_back(Node{begin, m_shown.size(), code});
     return m_nodes.size() - 1;
 }
 
 void InlineParser::literal(QStringView text)
 {
-    if (!m_nodes.empty() && m_nodes.back().open)
-        m_nodes.back().text.append(text);
-    else
-        addNode(Node{text.toString(), false, true});
+    if (m_nodes.empty() || !m_nodes.back().open)
+        m_nodes.push_back(Node{m_shown.size(), m_shown.size(), false, true});
+    m_shown.append(text);
+    m_nodes.back().end = m_shown.size();
 }
 
 std::vector<InlineMarkdown::Run> InlineParser::parse()
@@ -249,7 +256,7 @@ std::vector<InlineMarkdown::Run> InlineParser::parse()
                 ++at;
                 break;
             }
-            const std::size_t node = addNode(Node{image ? u"!["_s : u"["_s});
+            const std::size_t node = addNode(image ? u"![" : u"[");
             m_brackets.push_back(Bracket{node, image, true, m_lastDelimiter});
             at += image ? 2 : 1;
             break;
@@ -305,7 +312,7 @@ qsizetype InlineParser::codeSpan(qsizetype at)
     if (content.size() >= 2 && content.startsWith(u' ') && content.endsWith(u' ') &&
         std::any_of(content.begin(), content.end(), [](QChar c) { return c != u' '; }))
         content = content.sliced(1, content.size() - 2);
-    addNode(Node{content.toString(), true});
+    addNode(content, true);
     return closing + length;
 }
 
@@ -315,8 +322,9 @@ qsizetype InlineParser::autolink(qsizetype at)
 {
     const QStringView text = m_text;
     const auto link = [&](qsizetype end, QString target) {
-        const std::size_t node = addNode(Node{text.sliced(at + 1, end - at - 1).toString()});
-        m_spans.push_back(Span{Format::Link, node, node + 1, std::move(target)});
+        const std::size_t node = addNode(text.sliced(at + 1, end - at - 1));
+        m_targets.push_back(std::move(target));
+        m_spans.push_back(Span{Format::Link, node, node + 1, m_targets.size() - 1});
         return end + 1;
     };
     qsizetype i = at + 1;
@@ -503,7 +511,8 @@ qsizetype InlineParser::delimiterRun(qsizetype at)
         return end;
     }
     const int index = int(m_delimiters.size());
-    const std::size_t node = addNode(Node{QString(), false, false, index});
+    m_nodes.push_back(Node{m_shown.size(), m_shown.size(), false, false, index});
+    const std::size_t node = m_nodes.size() - 1;
     m_delimiters.push_back(
         Delimiter{node, character, length, length, canOpen, canClose, m_lastDelimiter, -1});
     if (m_lastDelimiter >= 0)
@@ -530,10 +539,11 @@ qsizetype InlineParser::closeBracket(qsizetype at)
         return at + 1;
     }
     processEmphasis(bracket.bottom);
-    m_nodes[bracket.node].text.clear();
+    m_nodes[bracket.node].end = m_nodes[bracket.node].begin;
     if (!bracket.image) {
+        m_targets.push_back(std::move(destination->target));
         m_spans.push_back(
-            Span{Format::Link, bracket.node + 1, m_nodes.size(), std::move(destination->target)});
+            Span{Format::Link, bracket.node + 1, m_nodes.size(), m_targets.size() - 1});
         // No link inside a link: the brackets still open before it can only be text now. Those
         // opened since the last link are the active ones, on top of the stack.
         for (auto open = m_brackets.rbegin(); open != m_brackets.rend(); ++open) {
@@ -701,7 +711,7 @@ void InlineParser::processEmphasis(int bottom)
             used = opener.count >= 2 && closer.count >= 2 ? 2 : 1;
             format = used == 2 ? Format::Strong : Format::Emphasis;
         }
-        m_spans.push_back(Span{format, opener.node + 1, closer.node, QString()});
+        m_spans.push_back(Span{format, opener.node + 1, closer.node});
         opener.count -= used;
         closer.count -= used;
         for (int between = opener.next; between != closerIndex;) {
@@ -731,16 +741,15 @@ std::vector<InlineMarkdown::Run> InlineParser::runs() const
     std::array<std::vector<int>, 3> changes;
     for (std::vector<int> &change : changes)
         change.assign(count + 1, 0);
-    std::vector<std::optional<QUrl>> links(m_spans.size());
+    std::vector<std::optional<QUrl>> links(m_targets.size());
     std::vector<int> linkOf(count, -1);
-    for (std::size_t i = 0; i < m_spans.size(); ++i) {
-        const Span &span = m_spans[i];
+    for (const Span &span : m_spans) {
         if (span.format == Format::Link) {
-            links[i] = LinkPolicy::openableLink(span.target);
+            links[span.target] = LinkPolicy::openableLink(m_targets[span.target]);
             // Links never nest, so each node is marked by at most a link and an autolink in it.
             for (std::size_t node = span.first; node < span.end; ++node) {
                 if (linkOf[node] < 0)
-                    linkOf[node] = int(i);
+                    linkOf[node] = int(span.target);
             }
             continue;
         }
@@ -753,27 +762,22 @@ std::vector<InlineMarkdown::Run> InlineParser::runs() const
         for (std::size_t format = 0; format < 3; ++format)
             open[format] += changes[format][node];
         const Node &piece = m_nodes[node];
-        QString text = piece.text;
-        if (piece.delimiter >= 0) {
-            const Delimiter &delimiter = m_delimiters[std::size_t(piece.delimiter)];
-            text = QString(delimiter.count, QChar(delimiter.character));
-        }
-        if (text.isEmpty())
+        const Delimiter *delimiter =
+            piece.delimiter >= 0 ? &m_delimiters[std::size_t(piece.delimiter)] : nullptr;
+        if (delimiter ? delimiter->count == 0 : piece.begin == piece.end)
             continue;
-        InlineMarkdown::Run run{
-            std::move(text), open[0] > 0,
-            open[1] > 0,     open[2] > 0,
-            piece.code,      linkOf[node] < 0 ? std::nullopt : links[std::size_t(linkOf[node])]};
-        if (!runs.empty()) {
-            InlineMarkdown::Run &last = runs.back();
-            if (last.strong == run.strong && last.emphasis == run.emphasis &&
-                last.strikethrough == run.strikethrough && last.code == run.code &&
-                last.link == run.link) {
-                last.text += run.text;
-                continue;
-            }
-        }
-        runs.push_back(std::move(run));
+        const std::optional<QUrl> &link =
+            linkOf[node] < 0 ? std::nullopt : links[std::size_t(linkOf[node])];
+        if (runs.empty() || runs.back().strong != (open[0] > 0) ||
+            runs.back().emphasis != (open[1] > 0) || runs.back().strikethrough != (open[2] > 0) ||
+            runs.back().code != piece.code || runs.back().link != link)
+            runs.push_back(InlineMarkdown::Run{QString(), open[0] > 0, open[1] > 0, open[2] > 0,
+                                               piece.code, link});
+        QString &text = runs.back().text;
+        if (delimiter)
+            text.append(QString(delimiter->count, QChar(delimiter->character)));
+        else
+            text.append(QStringView(m_shown).sliced(piece.begin, piece.end - piece.begin));
     }
     return runs;
 }

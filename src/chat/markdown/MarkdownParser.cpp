@@ -365,8 +365,8 @@ bool mayStartBlock(QStringView prefix, bool first)
             value = value * 10 + (rest[digits++].unicode() - u'0');
         if (digits > 9)
             return false;
-        // Only an item numbered 1 interrupts a paragraph; more digits may still make one of
-        // "0".
+        // Only an item numbered 1 interrupts a paragraph; a run of zeros may still grow into
+        // one.
         if (digits == rest.size())
             return first || value <= 1;
         const char16_t delimiter = rest[digits].unicode();
@@ -504,10 +504,11 @@ private:
         Index index(std::size_t at) const { return lines ? lines[at] : Index(at + 1); }
     };
 
-    // Quote and list markers open containers only below the nesting limit and while the budget
-    // lasts. Every line a container hands to its content costs one unit, so hostile nesting
-    // (thousands of lazy lines under many markers) cannot multiply the work by the depth;
-    // ordinary documents, nested a few levels, stay far below it.
+    // Quote and list markers open containers at the top level, and inside a top-level container
+    // below the nesting limit and while its budget lasts. Every line a container hands to its
+    // content costs one unit, so hostile nesting (thousands of lazy lines under many markers)
+    // cannot multiply the work by the depth; ordinary documents, nested a few levels, stay far
+    // below it.
     bool containers(const Level &level) const
     {
         return level.depth == 0 || (level.depth < MarkdownParser::maximumNesting && m_budget > 0);

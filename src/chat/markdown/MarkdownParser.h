@@ -46,10 +46,10 @@ public:
     static std::vector<MarkdownBlock> parse(QStringView text, Settled &settled);
 
     // Whether every line that begins with `prefix` (which holds no line break) reads as
-    // paragraph text at the top level, whatever else it holds: it is not blank, starts no block
-    // (as a paragraph's first line when `first`, else as a continuation line) and is no
-    // delimiter row of a table. It lets a paragraph that ends a growing text take more of its
-    // last line without a parse.
+    // paragraph text at the top level, whatever else it holds: it is not blank and starts no
+    // block, as a paragraph's first line when `first`, else as a continuation line, which must
+    // also be no table's delimiter row. It lets a paragraph that ends a growing text take more
+    // of its last line without a parse.
     static bool staysParagraphText(QStringView prefix, bool first);
     // Whether a whole line closes display math of the given kinds (MathDelimiter bits).
     static bool closesMath(QStringView line, unsigned kinds);

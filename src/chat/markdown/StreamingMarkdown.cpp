@@ -193,11 +193,15 @@ bool StreamingMarkdown::followFence(const MarkdownBlock::Code &code)
     fence.length = at - run;
     fence.language = code.language;
     fence.lineStart = newline + 1;
-    [[maybe_unused]] const MarkdownBlock parsed = m_blocks.back();
+    const MarkdownBlock parsed = m_blocks.back();
     m_fence = std::move(fence);
-    const bool grown = growFence(newline + 1);
-    Q_ASSERT(grown && m_blocks.back() == parsed);
-    return grown;
+    // No whole line closes it, or it would have settled.
+    if (!growFence(newline + 1)) {
+        m_blocks.push_back(parsed);
+        return false;
+    }
+    Q_ASSERT(m_blocks.back() == parsed);
+    return true;
 }
 
 bool StreamingMarkdown::growFence(qsizetype from)
@@ -210,8 +214,10 @@ bool StreamingMarkdown::growFence(qsizetype from)
         const QChar c = text[i];
         if (c == u'\n') {
             const bool returnBefore = i > fence.lineStart && text[i - 1] == u'\r';
-            if ((returnBefore ? fence.beforeLast : fence.line).closes(fence.length))
+            if ((returnBefore ? fence.beforeLast : fence.line).closes(fence.length)) {
+                m_fence = Fence();
                 return false;
+            }
             if (returnBefore)
                 fence.code.chop(1);
             fence.code.append(u'\n');
@@ -269,8 +275,15 @@ void StreamingMarkdown::certify(std::size_t lines)
         if (newline < 0)
             return;
         const QStringView line = text.sliced(paragraph.certainEnd, newline - paragraph.certainEnd);
-        if (line.contains(u'|') && text.indexOf(u'\n', newline + 1) < 0)
-            return;
+        if (line.contains(u'|') && text.indexOf(u'\n', newline + 1) < 0) {
+            // The next line is the last: what it holds begins it, but for a "\r" at its end that
+            // a line break may still take.
+            QStringView next = text.sliced(newline + 1);
+            if (next.endsWith(u'\r'))
+                next.chop(1);
+            if (!MarkdownParser::staysParagraphText(next, false))
+                return;
+        }
         paragraph.certainLength =
             lineEnd(paragraph.text, paragraph.certainLines == 0 ? 0 : paragraph.certainLength + 1);
         ++paragraph.certainLines;
