@@ -34,6 +34,7 @@ TEST(LinkPolicyTest, OpensOnlyWebAddressesWithAHostAndMail)
         {"JavaScript:alert(1)", ""},
         {"data:text/html;base64,PHNjcmlwdD4=", ""},
         {"velmorix://signin?code=secret", ""},
+        {"VELMORIX:signin?code=secret", ""},
         {"ftp://example.ru/file", ""},
         {"mailto:", ""},
         {"https://exa mple.ru", ""},
