@@ -100,14 +100,18 @@ public:
     }
 
     // The rows of pieces of a text, numbered from `firstPiece`.
-    void pieceRows(Kind kind, QStringView text, const std::optional<QString> &language,
+    void pieceRows(Kind kind, const QString &text, const std::optional<QString> &language,
                    const QString &path, const std::vector<BlockRows::Piece> &pieces,
                    std::size_t firstPiece)
     {
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const std::size_t number = firstPiece + i;
             ConversationRow row = number == 0 ? leaf(kind, path) : continuation(kind, path, number);
-            row.text = text.sliced(pieces[i].start, pieces[i].end - pieces[i].start).toString();
+            const BlockRows::Piece &piece = pieces[i];
+            // A whole text is shared; a piece is a copy of its own.
+            row.text = piece.start == 0 && piece.end == text.size()
+                           ? text
+                           : text.sliced(piece.start, piece.end - piece.start);
             row.language = language;
             row.continuesAbove = number > 0;
             row.continuesBelow = i + 1 < pieces.size();

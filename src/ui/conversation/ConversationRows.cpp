@@ -394,12 +394,12 @@ void ConversationRows::apply(std::size_t index, Update update)
         row.gapAbove = head > 0 ? RowGaps::betweenParts : RowGaps::betweenMessages;
         m_list.replaceRange(first + head, 1, {std::move(row)});
     }
-    const qsizetype oldBody = entry.blockRows() - keptRows + entry.parts;
+    // Blocks and parts apart: a block that comes leaves the tail row as it is.
+    const qsizetype blocksFrom = first + head + keptRows;
+    const qsizetype blocks = qsizetype(update.blockRows.size());
     const qsizetype parts = qsizetype(update.parts.size());
-    std::vector<ConversationRow> body = std::move(update.blockRows);
-    body.insert(body.end(), std::make_move_iterator(update.parts.begin()),
-                std::make_move_iterator(update.parts.end()));
-    m_list.replaceRange(first + head + keptRows, oldBody, std::move(body));
+    m_list.replaceRange(blocksFrom, entry.blockRows() - keptRows, std::move(update.blockRows));
+    m_list.replaceRange(blocksFrom + blocks, entry.parts, std::move(update.parts));
 
     entry.blockEnds.resize(update.firstBlock);
     qsizetype end = entry.blockRows();

@@ -153,11 +153,13 @@ TEST_F(ConversationRowsTest, StreamingChangesOnlyTheReplysRowsFromItsFirstUnsett
     const QString text = u"Первый абзац.\n\nВторой абзац.\n\n```\nкод\n```\n\nКонец."_s;
     const qsizetype secondStarts = text.indexOf(u"Второй"_s) + 1;
     std::set<std::string> touched;
+    std::vector<std::string> removed;
     for (qsizetype length = 3; length <= text.size(); length += 3) {
         stream(3, text, std::min(length, text.size()));
         frames.tick();
         touched.insert(changes.changed.begin(), changes.changed.end());
         touched.insert(changes.removed.begin(), changes.removed.end());
+        removed.insert(removed.end(), changes.removed.begin(), changes.removed.end());
         if (length >= secondStarts + 3) {
             // The first paragraph ended with the blank line; nothing touches it again.
             EXPECT_EQ(std::count(changes.changed.begin(), changes.changed.end(), "r2/paragraph:0"),
@@ -168,6 +170,8 @@ TEST_F(ConversationRowsTest, StreamingChangesOnlyTheReplysRowsFromItsFirstUnsett
     }
 
     EXPECT_EQ(changes.resets, 0);
+    // New blocks go in above the tail; its indicator is never made anew.
+    EXPECT_EQ(std::count(removed.begin(), removed.end(), "r2/tail"), 0);
     for (const std::string &key : earlier) {
         if (key.rfind("r2/", 0) != 0) {
             EXPECT_EQ(touched.count(key), 0u) << key;
