@@ -8,6 +8,8 @@
 #include "chat/turn/TurnServicing.h"
 #include "core/async/AsyncStream.h"
 #include "core/async/Sleep.h"
+#include "ui/conversation/ConversationRows.h"
+#include "ui/conversation/FrameScheduler.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QCoreApplication>
@@ -19,9 +21,11 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -305,6 +309,198 @@ BENCHMARK(BM_ConversationStreamLastTenth)
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMicrosecond);
+
+// --- The rows over a streaming reply ------------------------------------------------------------
+
+// Frames made by the benchmark: one per KB of reply.
+class BenchFrames : public ui::FrameScheduler
+{
+public:
+    void requestFrame() override { m_requested = true; }
+    void tick()
+    {
+        if (std::exchange(m_requested, false))
+            Q_EMIT frame();
+    }
+
+private:
+    bool m_requested = false;
+};
+
+enum class ReplyShape { Mixed, CodeFence, Paragraph };
+
+constexpr qsizetype rowsDeltaSize = 4;
+constexpr qsizetype rowsFrameEvery = 1024;
+
+// About 1 MB of reply: the mixed reply above, one code fence, or one paragraph of many lines.
+const QString &shapedReply(ReplyShape shape)
+{
+    static const QString code = [] {
+        QString out = u"```python\n"_s;
+        for (int i = 0; out.size() < 1'000'000; ++i) {
+            out += u"    total_"_s + QString::number(i) + u" = compute(values, step="_s +
+                   QString::number(i) + u")\n"_s;
+        }
+        return out;
+    }();
+    static const QString paragraph = [] {
+        QString out;
+        for (int i = 0; out.size() < 1'000'000; ++i) {
+            out += u"Sentence "_s + QString::number(i) +
+                   u" of a long answer that goes on, with a few more words on each line.\n"_s;
+        }
+        return out;
+    }();
+    switch (shape) {
+    case ReplyShape::CodeFence:
+        return code;
+    case ReplyShape::Paragraph:
+        return paragraph;
+    case ReplyShape::Mixed:
+        break;
+    }
+    return longReply();
+}
+
+struct RowsStreamTimes
+{
+    double firstTenth = 0;
+    double lastTenth = 0;
+    double perDelta = 0;
+    // The rows' own work per frame in the first and the last tenth.
+    double frameFirstTenth = 0;
+    double frameLastTenth = 0;
+    bool ok = false;
+};
+
+// A reply of the shape streamed in 4-character deltas into a conversation that shows 1,000
+// messages, with the rows over it (a frame per KB) or without them.
+RowsStreamTimes streamIntoRows(ReplyShape shape, bool withRows)
+{
+    using Clock = std::chrono::steady_clock;
+    RowsStreamTimes times;
+    const auto chats = std::make_shared<StoredChats>(1'000);
+    const auto turns = std::make_shared<ScriptedTurns>();
+    auto model = openModel(chats, turns);
+    if (!loadFirstPage(*model) || !loadEarlierUntil(*model, 1'000))
+        return times;
+    BenchFrames frames;
+    std::unique_ptr<ui::ConversationRows> rows;
+    if (withRows)
+        rows = std::make_unique<ui::ConversationRows>(model->messageList(), std::nullopt, &frames);
+    model->send(u"Подготовь подробный отчёт"_s, {});
+    if (!pumpUntil([&turns] { return turns->writer().has_value(); }))
+        return times;
+
+    int changes = 0;
+    QObject::connect(model->messageList(), &QAbstractItemModel::dataChanged, model.get(),
+                     [&changes] { ++changes; });
+    const QString &reply = shapedReply(shape);
+    const qsizetype deltas = reply.size() / rowsDeltaSize;
+    const qsizetype tenth = deltas / 10;
+    Clock::duration first{};
+    Clock::duration last{};
+    Clock::duration all{};
+    Clock::duration framesFirst{};
+    Clock::duration framesLast{};
+    qsizetype frameCount = 0;
+    for (qsizetype index = 0; index < deltas; ++index) {
+        const int before = changes;
+        const Clock::time_point start = Clock::now();
+        turns->writer()->yield(TurnFrame{
+            .id = QString::number(index),
+            .event = TurnEvent{TurnEvent::Text{reply.mid(index * rowsDeltaSize, rowsDeltaSize)}}});
+        if (!pumpUntil([&changes, before] { return changes > before; }))
+            return times;
+        if ((index + 1) % (rowsFrameEvery / rowsDeltaSize) == 0) {
+            const Clock::time_point frame = Clock::now();
+            frames.tick();
+            const Clock::duration framed = Clock::now() - frame;
+            if (index < tenth) {
+                framesFirst += framed;
+                ++frameCount;
+            } else if (index >= deltas - tenth) {
+                framesLast += framed;
+            }
+        }
+        const Clock::duration spent = Clock::now() - start;
+        all += spent;
+        if (index < tenth)
+            first += spent;
+        else if (index >= deltas - tenth)
+            last += spent;
+    }
+    if (rows) {
+        // The rows grown delta by delta are the rows a whole parse gives.
+        frames.tick();
+        const ui::ConversationRows whole(model->messageList(), std::nullopt, nullptr);
+        if (rows->list()->rows() != whole.list()->rows())
+            return times;
+    }
+    rows.reset();
+    model.reset();
+    drainEvents();
+    times.firstTenth = std::chrono::duration<double>(first).count() / double(tenth);
+    times.lastTenth = std::chrono::duration<double>(last).count() / double(tenth);
+    times.perDelta = std::chrono::duration<double>(all).count() / double(deltas);
+    times.frameFirstTenth = std::chrono::duration<double>(framesFirst).count() /
+                            double(std::max<qsizetype>(frameCount, 1));
+    times.frameLastTenth = std::chrono::duration<double>(framesLast).count() /
+                           double(std::max<qsizetype>(frameCount, 1));
+    times.ok = true;
+    return times;
+}
+
+// Each stream runs once; the benchmarks below report its parts.
+const RowsStreamTimes &rowsStreamTimes(ReplyShape shape, bool withRows)
+{
+    static std::map<std::pair<ReplyShape, bool>, RowsStreamTimes> measured;
+    const auto key = std::make_pair(shape, withRows);
+    if (!measured.contains(key))
+        measured[key] = streamIntoRows(shape, withRows);
+    return measured[key];
+}
+
+void BM_RowsStream(benchmark::State &state, ReplyShape shape, bool withRows,
+                   double RowsStreamTimes::*part)
+{
+    ensureApplication();
+    const RowsStreamTimes &times = rowsStreamTimes(shape, withRows);
+    for (auto _ : state) {
+        if (!times.ok) {
+            state.SkipWithError("the reply did not stream, or its rows differ from a whole parse");
+            return;
+        }
+        state.SetIterationTime(times.*part);
+    }
+    state.counters["deltas"] = double(shapedReply(shape).size() / rowsDeltaSize);
+    if (withRows) {
+        state.counters["us/frame first"] = times.frameFirstTenth * 1e6;
+        state.counters["us/frame last"] = times.frameLastTenth * 1e6;
+    }
+}
+
+#define VELMORIX_ROWS_STREAM(name, shape)                                                          \
+    BENCHMARK_CAPTURE(BM_RowsStream, name##_first, shape, true, &RowsStreamTimes::firstTenth)      \
+        ->UseManualTime()                                                                          \
+        ->Iterations(1)                                                                            \
+        ->Unit(benchmark::kMicrosecond);                                                           \
+    BENCHMARK_CAPTURE(BM_RowsStream, name##_last, shape, true, &RowsStreamTimes::lastTenth)        \
+        ->UseManualTime()                                                                          \
+        ->Iterations(1)                                                                            \
+        ->Unit(benchmark::kMicrosecond);                                                           \
+    BENCHMARK_CAPTURE(BM_RowsStream, name##_rows, shape, true, &RowsStreamTimes::perDelta)         \
+        ->UseManualTime()                                                                          \
+        ->Iterations(1)                                                                            \
+        ->Unit(benchmark::kMicrosecond);                                                           \
+    BENCHMARK_CAPTURE(BM_RowsStream, name##_bare, shape, false, &RowsStreamTimes::perDelta)        \
+        ->UseManualTime()                                                                          \
+        ->Iterations(1)                                                                            \
+        ->Unit(benchmark::kMicrosecond)
+
+VELMORIX_ROWS_STREAM(mixed, ReplyShape::Mixed);
+VELMORIX_ROWS_STREAM(code_fence, ReplyShape::CodeFence);
+VELMORIX_ROWS_STREAM(paragraph, ReplyShape::Paragraph);
 
 } // namespace
 } // namespace velmorix::chat
