@@ -7,10 +7,10 @@
 #include <QtGui/QColor>
 #include <QtQml/QQmlParserStatus>
 #include <QtQmlIntegration/qqmlintegration.h>
+// Complete here: the generated type registrations keep the item behind a QPointer.
+#include <QtQuick/QQuickTextDocument>
 
-class QQuickTextDocument;
 class QTextCharFormat;
-Q_MOC_INCLUDE(<QtQuick / QQuickTextDocument>)
 
 namespace velmorix::ui {
 
