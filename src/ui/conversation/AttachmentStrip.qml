@@ -26,7 +26,9 @@ Row {
             readonly property real share: (root.availableWidth - root.spacing * (root.attachments.length - 1))
                                           / Math.max(1, root.attachments.length)
 
-            width: Math.min(content.implicitWidth + 2 * Theme.spacing.md, Math.max(share, 80))
+            // The name's own width, not the row's: the name shrinks to the chip.
+            width: Math.min(2 * Theme.spacing.md + icon.width + content.spacing + name.implicitWidth,
+                            Math.max(chip.share, 80))
             height: 32
             radius: Theme.radius.control
             fill: Theme.palette.fill
@@ -42,6 +44,8 @@ Row {
                 spacing: 6
 
                 Symbol {
+                    id: icon
+
                     anchors.verticalCenter: parent.verticalCenter
                     name: chip.modelData.isImage ? "photo" : "doc.text"
                     size: 12
@@ -49,9 +53,12 @@ Row {
                 }
 
                 Text {
+                    id: name
+
                     objectName: "attachmentName"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, chip.width - 2 * Theme.spacing.md - 6 - 14.4)
+                    width: Math.min(implicitWidth,
+                                    chip.width - 2 * Theme.spacing.md - icon.width - content.spacing)
                     text: chip.modelData.name
                     textFormat: Text.PlainText
                     font: Theme.typeface.body

@@ -18,17 +18,47 @@ PaneHarness::PaneHarness(std::vector<Row> initial, const QByteArray &properties,
     harness.setLook(look);
     harness.desktop.set(false, true);
     rows.assign(std::move(initial));
-    object = harness.create("ConversationView { " + properties + " }");
-    view = qobject_cast<QQuickItem *>(object.get());
+    // Over the glass backdrop, as the window shows it under the glass look.
+    object =
+        harness.create("Item {\n"
+                       "    property alias pane: pane\n"
+                       "    GlassBackdrop { anchors.fill: parent; visible: Appearance.glass }\n"
+                       "    ConversationView { id: pane; anchors.fill: parent; " +
+                       properties + " }\n}\n");
+    auto *page = qobject_cast<QQuickItem *>(object.get());
+    view = page ? page->property("pane").value<QQuickItem *>() : nullptr;
     if (!view) {
         ADD_FAILURE() << "no pane";
         return;
     }
     view->setProperty("rows", QVariant::fromValue(&rows));
-    view->setSize(size);
-    window = &harness.show(*view, size, look == u"glass"_s ? QColor(0x5A, 0x6B, 0x8C) : Qt::white);
+    page->setSize(size);
+    window = &harness.show(*page, size);
     list = findItem(*view, "list");
     EXPECT_NE(list, nullptr);
+    settle();
+    // The change of state fades and moves its parts; let it end.
+    const auto still = [&] {
+        const QString state = view->property("paneState").toString();
+        const struct
+        {
+            const char *name;
+            bool shown;
+        } parts[] = {{"messageList", state == u"messages"_s},
+                     {"loader", state == u"loading"_s},
+                     {"emptyTitle", state == u"empty"_s}};
+        for (const auto &part : parts) {
+            if (findItem(*view, part.name)->opacity() != (part.shown ? 1 : 0))
+                return false;
+        }
+        const qreal suggestions = findItem(*view, "suggestions")->opacity();
+        QQuickItem *bottom = findItem(*view, "bottomColumn");
+        const qreal bottomY = state == u"empty"_s ? view->property("emptyTop").toReal() +
+                                                        findItem(*view, "emptyTitle")->height()
+                                                  : view->height() - bottom->height();
+        return (suggestions == 0 || suggestions == 1) && bottom->y() == bottomY;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(still));
     settle();
 }
 
