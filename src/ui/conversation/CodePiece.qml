@@ -58,6 +58,7 @@ Item {
         CopyButtonStandIn {
             id: copy
 
+            objectName: "codeCopy"
             x: parent.width - width - (Theme.spacing.xs + 2)
             y: Theme.spacing.xs
             label: "Копировать"

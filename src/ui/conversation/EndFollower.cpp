@@ -1,5 +1,7 @@
 #include "ui/conversation/EndFollower.h"
 
+#include <algorithm>
+
 namespace velmorix::ui {
 
 EndFollower::EndFollower(QObject *parent) : QObject(parent)
@@ -11,7 +13,10 @@ EndFollower::EndFollower(QObject *parent) : QObject(parent)
         // leaves out the bottom margin.
         QMetaObject::invokeMethod(m_view, "positionViewAtEnd");
         readView();
-        m_view->setProperty("contentY", m_contentEnd - m_viewHeight);
+        // Content shorter than the view stays at the top.
+        const qreal top =
+            m_view->property("originY").toReal() - m_view->property("topMargin").toReal();
+        m_view->setProperty("contentY", std::max(m_contentEnd - m_viewHeight, top));
     });
 }
 

@@ -2,6 +2,9 @@
 #include "tests/support/ServerDouble.h"
 #include "tests/ui/conversation/PaneHarness.h"
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -29,6 +32,11 @@ QQuickItem *drawnItem(QQuickItem *view, const char *name)
             return item;
     }
     return nullptr;
+}
+
+QPoint centre(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
 bool shows(QQuickItem &view, const char *name)
@@ -132,6 +140,23 @@ TEST(ConversationViewTest, FollowsTheEndOnlyWhileTheReaderIsThere)
     EXPECT_TRUE(pane.view->property("following").toBool());
 }
 
+// A chat shorter than the pane starts at the top and stays there when a message is sent.
+TEST(ConversationViewTest, AShortChatStaysAtTheTop)
+{
+    PaneHarness pane(exchanges(1));
+    ASSERT_NE(pane.list, nullptr);
+    const qreal top =
+        pane.list->property("originY").toReal() - pane.list->property("topMargin").toReal();
+    EXPECT_EQ(pane.list->property("contentY").toReal(), top);
+
+    QMetaObject::invokeMethod(pane.view, "send");
+    pane.rows.replaceRange(pane.rows.size(), 0, {userRow(u"u-new"_s, u"Ещё вопрос"_s)});
+    pane.settle();
+
+    EXPECT_EQ(pane.list->property("contentY").toReal(), top);
+    EXPECT_EQ(pane.topOfRow(u"u0/user"_s), pane.list->property("topMargin").toReal());
+}
+
 // The reader pressed the load-earlier button or reads in the middle: the earlier page goes in
 // above and the row at the top of the view stays where it was.
 TEST(ConversationViewTest, AnEarlierPageKeepsTheFirstVisibleRowInPlace)
@@ -155,6 +180,68 @@ TEST(ConversationViewTest, AnEarlierPageKeepsTheFirstVisibleRowInPlace)
         EXPECT_EQ(pane.firstVisibleRow().first, key);
         EXPECT_NEAR(pane.topOfRow(key), top, 0.5);
     }
+}
+
+// A reply's copy button shows while the pointer is anywhere over the reply and copies the text the
+// pane is asked for at the click; a code block's copies the whole block, all its pieces.
+TEST(ConversationViewTest, CopyButtonsCopyWholeTextsAskedForAtTheClick)
+{
+    Row first = blockRow(u"a"_s, u"c0"_s, Row::Kind::Code, u"one"_s);
+    first.continuesBelow = true;
+    Row second = blockRow(u"a"_s, u"c1"_s, Row::Kind::Code, u"two"_s, 0);
+    second.continuesAbove = true;
+    std::vector<Row> rows{userRow(u"u"_s, u"Вопрос"_s, {}, 0),
+                          blockRow(u"a"_s, u"p0"_s, Row::Kind::Paragraph, u"Ответ"_s, 24), first,
+                          second, tailRow(u"a"_s, false)};
+    PaneHarness pane(std::move(rows), "messageText: function(id) { return \"весь текст \" + id }");
+    ASSERT_NE(pane.view, nullptr);
+    QQuickItem *copy = drawnItem(pane.view, "messageCopy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->opacity(), 0);
+
+    QTest::mouseMove(pane.window, centre(drawnItem(pane.view, "paragraphText")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copy->opacity() == 1; }));
+    QTest::mouseClick(pane.window, Qt::LeftButton, {}, centre(copy));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"весь текст a"_s);
+
+    QQuickItem *codeCopy = drawnItem(pane.view, "codeCopy");
+    ASSERT_NE(codeCopy, nullptr);
+    QTest::mouseClick(pane.window, Qt::LeftButton, {}, centre(codeCopy));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"one\ntwo"_s);
+
+    QTest::mouseMove(pane.window, QPoint(2, int(pane.view->height()) - 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copy->opacity() == 0; }));
+}
+
+// What the reader asks for leaves the pane as its signals: a step to show, the earlier page, a
+// suggestion with all its fields.
+TEST(ConversationViewTest, ActionsLeaveAsSignals)
+{
+    const ActionSummary step{
+        .id = u"s1"_s, .title = u"Прочитал файл"_s, .state = ActionSummary::State::Done};
+    PaneHarness pane({stepsRow(u"a"_s, {step}, 0)}, "hasEarlier: true");
+    ASSERT_NE(pane.view, nullptr);
+    QSignalSpy shown(pane.view, SIGNAL(showAction(QVariant)));
+    QSignalSpy earlier(pane.view, SIGNAL(loadEarlier()));
+
+    QTest::mouseClick(pane.window, Qt::LeftButton, {}, centre(drawnItem(pane.view, "actionTitle")));
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).toMap().value(u"id"_s).toString(), u"s1"_s);
+    QTest::mouseClick(pane.window, Qt::LeftButton, {}, centre(drawnItem(pane.view, "loadEarlier")));
+    QTest::mouseClick(pane.window, Qt::LeftButton, {}, centre(drawnItem(pane.view, "loadEarlier")));
+    EXPECT_EQ(earlier.count(), 2) << "never disabled";
+
+    PaneHarness empty({}, "suggestions: [{systemImage: \"bolt\", title: \"Идея\", "
+                          "detail: \"Подробнее\", prompt: \"Придумай\"}]");
+    QSignalSpy suggested(empty.view, SIGNAL(suggest(QVariant)));
+    QTest::mouseClick(empty.window, Qt::LeftButton, {},
+                      centre(drawnItem(empty.view, "suggestionTitle")));
+    ASSERT_EQ(suggested.count(), 1);
+    const QVariantMap picked = suggested.at(0).at(0).toMap();
+    EXPECT_EQ(picked, (QVariantMap{{u"systemImage"_s, u"bolt"_s},
+                                   {u"title"_s, u"Идея"_s},
+                                   {u"detail"_s, u"Подробнее"_s},
+                                   {u"prompt"_s, u"Придумай"_s}}));
 }
 
 // Text from outside is shown as it is written in every field: nothing in it is markup, and the
