@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Velmorix.Design
+import Velmorix.Kit as Kit
 
 // The quotes and list items a row sits in, drawn in its leading gutter: a 3-point bar per
 // quote, running on into the row above when it is in the same quote, and the marker of a list
@@ -29,10 +30,17 @@ Item {
         return result
     }
     readonly property real indent: root.offsets[root.offsets.length - 1]
+    readonly property real figureWidth: Kit.KitText.figureWidth(Theme.typeface.bodyLarge)
 
     function widthOf(container) {
         return container.type === "quote" ? 3 + Theme.spacing.md
                                           : container.markerWidth + Theme.spacing.sm + 2
+    }
+
+    FontMetrics {
+        id: numberMetrics
+
+        font: Theme.typeface.bodyLarge
     }
 
     Repeater {
@@ -80,14 +88,33 @@ Item {
                     color: Theme.palette.textSecondary
                 }
 
-                Text {
+                // Digits of equal width: each in a cell as wide as the widest digit, as Qt 6.4
+                // cannot turn on the font's tabular figures.
+                Row {
+                    id: number
+
                     visible: container.modelData.marker === "number"
                     x: parent.width - width
-                    y: root.firstBaseline - baselineOffset
-                    text: container.modelData.number
-                    textFormat: Text.PlainText
-                    font: Theme.typeface.bodyLarge
-                    color: Theme.palette.textSecondary
+                    y: root.firstBaseline - numberMetrics.ascent
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: container.modelData.number
+
+                    Repeater {
+                        model: number.visible ? container.modelData.number.split("") : []
+
+                        Text {
+                            required property string modelData
+
+                            width: modelData >= "0" && modelData <= "9" ? root.figureWidth
+                                                                        : implicitWidth
+                            horizontalAlignment: Text.AlignHCenter
+                            text: modelData
+                            textFormat: Text.PlainText
+                            font: Theme.typeface.bodyLarge
+                            color: Theme.palette.textSecondary
+                            Accessible.ignored: true
+                        }
+                    }
                 }
 
                 Symbol {
