@@ -1,5 +1,6 @@
-// The static plugins of the modules the card tests show, so their QML types resolve here.
+// The static plugins of the modules the conversation's views and cards are shown with.
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Velmorix_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Velmorix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Velmorix_UI_ConversationPlugin)

@@ -1,0 +1,85 @@
+#include "ui/conversation/RowPieces.h"
+
+#include "ui/conversation/ConversationRowList.h"
+
+#include <QtGui/QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmorix::ui {
+
+RowPieces::RowPieces(QObject *parent) : QObject(parent) {}
+
+void RowPieces::setRows(ConversationRowList *rows)
+{
+    if (m_rows == rows)
+        return;
+    m_rows = rows;
+    Q_EMIT rowsChanged();
+}
+
+std::pair<qsizetype, qsizetype> RowPieces::blockRange(qsizetype row) const
+{
+    const std::vector<ConversationRow> &all = m_rows->rows();
+    qsizetype first = row;
+    while (first > 0 && all[std::size_t(first)].continuesAbove &&
+           all[std::size_t(first - 1)].continuesBelow &&
+           all[std::size_t(first - 1)].messageID == all[std::size_t(first)].messageID)
+        --first;
+    qsizetype end = row + 1;
+    while (end < qsizetype(all.size()) && all[std::size_t(end - 1)].continuesBelow &&
+           all[std::size_t(end)].continuesAbove &&
+           all[std::size_t(end)].messageID == all[std::size_t(end - 1)].messageID)
+        ++end;
+    return {first, end};
+}
+
+QString RowPieces::blockText(int row) const
+{
+    if (!m_rows || row < 0 || row >= m_rows->size())
+        return {};
+    const auto [first, end] = blockRange(row);
+    QString text;
+    for (qsizetype i = first; i < end; ++i) {
+        if (i > first)
+            text += QLatin1Char('\n');
+        text += m_rows->rows()[std::size_t(i)].text;
+    }
+    return text;
+}
+
+QVariantList RowPieces::tableColumnWidths(int row, const QFont &headerFont, const QFont &cellFont,
+                                          qreal maxTextWidth, qreal padding) const
+{
+    if (!m_rows || row < 0 || row >= m_rows->size())
+        return {};
+    const QFontMetricsF headerMetrics(headerFont);
+    const QFontMetricsF cellMetrics(cellFont);
+    std::vector<qreal> widths;
+    const auto widen = [&](const QStringList &cells, const QFontMetricsF &metrics) {
+        if (widths.size() < std::size_t(cells.size()))
+            widths.resize(std::size_t(cells.size()), 0);
+        for (qsizetype column = 0; column < cells.size(); ++column) {
+            // The widest line of the cell, since a line break inside it stays one.
+            qreal width = 0;
+            for (const QStringView line : QStringView(cells[column]).split(QLatin1Char('\n')))
+                width = std::max(width, metrics.horizontalAdvance(line.toString()));
+            widths[std::size_t(column)] = std::max(widths[std::size_t(column)], width);
+        }
+    };
+    const auto [first, end] = blockRange(row);
+    for (qsizetype i = first; i < end; ++i) {
+        const chat::MarkdownTable &table = m_rows->rows()[std::size_t(i)].table;
+        widen(table.header, headerMetrics);
+        for (const QStringList &cells : table.rows)
+            widen(cells, cellMetrics);
+    }
+    QVariantList result;
+    result.reserve(qsizetype(widths.size()));
+    for (qreal width : widths)
+        result.append(std::ceil(std::min(width, maxTextWidth)) + 2 * padding);
+    return result;
+}
+
+} // namespace velmorix::ui

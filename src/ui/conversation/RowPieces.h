@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QVariantList>
+#include <QtGui/QFont>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <utility>
+
+Q_MOC_INCLUDE("ui/conversation/ConversationRowList.h")
+
+namespace velmorix::ui {
+
+class ConversationRowList;
+
+// What a row needs of the other pieces of its block: a long code block or table is cut into
+// several rows, yet it is copied whole and its columns line up across the cuts.
+class RowPieces : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(velmorix::ui::ConversationRowList *rows READ rows WRITE setRows NOTIFY rowsChanged)
+
+public:
+    explicit RowPieces(QObject *parent = nullptr);
+
+    ConversationRowList *rows() const { return m_rows; }
+    void setRows(ConversationRowList *rows);
+
+    // The whole text of the block whose piece is at `row`: the pieces' texts joined by line
+    // breaks (each piece ends at a line end, without it). The row's own text when it stands
+    // alone; empty for no row.
+    Q_INVOKABLE QString blockText(int row) const;
+    // The width of each column of the table whose piece is at `row`, over the header and every
+    // row of every piece: the widest cell's text, at most `maxTextWidth`, plus `padding` on
+    // both sides.
+    Q_INVOKABLE QVariantList tableColumnWidths(int row, const QFont &headerFont,
+                                               const QFont &cellFont, qreal maxTextWidth,
+                                               qreal padding) const;
+
+Q_SIGNALS:
+    void rowsChanged();
+
+private:
+    // The first and one past the last row of the block holding `row`.
+    std::pair<qsizetype, qsizetype> blockRange(qsizetype row) const;
+
+    ConversationRowList *m_rows = nullptr;
+};
+
+} // namespace velmorix::ui
