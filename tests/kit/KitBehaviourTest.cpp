@@ -12,11 +12,6 @@ using namespace Qt::StringLiterals;
 namespace velmorix::kit {
 namespace {
 
-QPoint centre(const QQuickItem &item)
-{
-    return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
-}
-
 // Types text into the window's focused item (QTest types Latin keys only into windows).
 void typeText(QQuickWindow &window, const QString &text)
 {
@@ -55,7 +50,7 @@ TEST(KitBehaviour, SearchFields)
         EXPECT_EQ(field->property("text").toString(), u"о"_s) << c.type;
         EXPECT_TRUE(clear->isVisible()) << c.type;
 
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre(*clear));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(*clear));
         EXPECT_EQ(field->property("text").toString(), QString()) << c.type;
         EXPECT_FALSE(clear->isVisible()) << c.type;
         EXPECT_TRUE(field->property("isFocused").toBool()) << c.type;

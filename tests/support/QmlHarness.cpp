@@ -78,4 +78,29 @@ QQuickItem *findItem(QObject &root, const char *objectName)
     return root.findChild<QQuickItem *>(QString::fromLatin1(objectName));
 }
 
+QList<QQuickItem *> itemsUnder(QQuickItem &root)
+{
+    QList<QQuickItem *> items;
+    for (QQuickItem *child : root.childItems()) {
+        items.append(child);
+        items.append(itemsUnder(*child));
+    }
+    return items;
+}
+
+QList<QQuickItem *> itemsNamed(QQuickItem &root, const QString &name)
+{
+    QList<QQuickItem *> named;
+    for (QQuickItem *item : itemsUnder(root)) {
+        if (item->objectName() == name)
+            named.append(item);
+    }
+    return named;
+}
+
+QPoint centreOf(const QQuickItem &item)
+{
+    return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
+}
+
 } // namespace velmorix

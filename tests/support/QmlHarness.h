@@ -5,6 +5,8 @@
 #include "tests/support/QmlTesting.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPoint>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -58,5 +60,11 @@ private:
 
 // The named child item of a created object.
 QQuickItem *findItem(QObject &root, const char *objectName);
+// Every item drawn under `root`, by the item tree: a repeater's items and a popup's content are
+// not QObject children of the item they stand in.
+QList<QQuickItem *> itemsUnder(QQuickItem &root);
+QList<QQuickItem *> itemsNamed(QQuickItem &root, const QString &name);
+// The item's centre in its window.
+QPoint centreOf(const QQuickItem &item);
 
 } // namespace velmorix

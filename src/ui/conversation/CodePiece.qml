@@ -1,5 +1,6 @@
 import QtQuick
 import Velmorix.Design
+import Velmorix.Kit as Kit
 import Velmorix.UI.Conversation
 
 // A code block, or one piece of a long one: the header (language or "код", and the copy
@@ -55,7 +56,7 @@ Item {
             elide: Text.ElideRight
         }
 
-        CopyButtonStandIn {
+        Kit.CopyButton {
             id: copy
 
             objectName: "codeCopy"
@@ -82,22 +83,18 @@ Item {
         interactive: contentWidth > width
         clip: true
 
-        TextEdit {
+        MarkdownText {
             id: codeText
 
             objectName: "codeText"
             x: Theme.spacing.md + 2
             y: root.continuesAbove ? 0 : Theme.spacing.xs
-            text: root.code
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            activeFocusOnPress: false
+            markdown: root.code
+            literal: true
+            lineSpacing: 4
             wrapMode: TextEdit.NoWrap
             font: Theme.typeface.mono
             color: Theme.palette.textPrimary
-            selectionColor: Theme.palette.accentTint
-            selectedTextColor: color
         }
     }
 }

@@ -33,12 +33,12 @@ Item {
     property bool showsCopy: false
 
     // What the list gives every row: the column, the other pieces of a block, the message's
-    // whole text for copying (a function of the message id; none hides the copy button) and
+    // whole text for copying (a function of the row's index; none hides the copy button) and
     // which message the pointer is over.
     property real columnX: 0
     property real columnWidth: width
     property RowPieces pieces: null
-    property var messageText: null
+    property var textOfRow: null
     property string hoveredMessage
 
     readonly property bool hovered: hover.hovered
@@ -47,8 +47,9 @@ Item {
     readonly property real gap: row.continuesAbove ? 0 : row.gapAbove
 
     signal showAction(var action)
+    signal openLink(url link)
 
-    // A row with nothing to draw (a media item before its card exists) takes no room.
+    // A row with nothing to draw (a media item without a card) takes no room.
     implicitHeight: body.item && body.height > 0 ? row.gap + body.height : 0
 
     HoverHandler {
@@ -81,8 +82,7 @@ Item {
             math: mathRow,
             rule: ruleRow,
             table: tableRow,
-            // The media card's component goes here; until then a media row draws nothing.
-            media: null,
+            media: mediaRow,
             tail: tailRow
         })[row.kind] ?? null
     }
@@ -114,6 +114,7 @@ Item {
         MarkdownText {
             objectName: "headingText"
             markdown: row.text
+            onOpenLink: link => row.openLink(link)
             topPadding: row.level <= 2 ? Theme.spacing.sm : Theme.spacing.xs
             color: Theme.palette.textPrimary
             font: row.level === 1 ? Qt.font({ family: Theme.typeface.family, pixelSize: 22,
@@ -131,6 +132,8 @@ Item {
         MarkdownText {
             objectName: "paragraphText"
             markdown: row.text
+            lineSpacing: Theme.typeface.lineSpacing
+            onOpenLink: link => row.openLink(link)
             color: row.inQuote ? Theme.palette.textSecondary : Theme.palette.textBody
         }
     }
@@ -195,6 +198,7 @@ Item {
             continuesAbove: row.continuesAbove
             continuesBelow: row.continuesBelow
             textColor: row.inQuote ? Theme.palette.textSecondary : Theme.palette.textBody
+            onOpenLink: link => row.openLink(link)
             columnWidths: {
                 // Measured again whenever this piece's cells change.
                 const cells = [row.tableHeader, row.tableRows]
@@ -203,6 +207,14 @@ Item {
                 return row.pieces.tableColumnWidths(row.index, Theme.typeface.captionStrong,
                                                     cellFont, 360, Theme.spacing.lg)
             }
+        }
+    }
+
+    Component {
+        id: mediaRow
+
+        MediaCard {
+            item: row.media
         }
     }
 
@@ -217,8 +229,8 @@ Item {
             footnote: row.footnote
             showsCopy: row.showsCopy
             messageHovered: row.hoveredMessage.length > 0 && row.hoveredMessage === row.messageID
-            textAtPress: typeof row.messageText === "function"
-                         ? function() { return row.messageText(row.messageID) } : null
+            textAtPress: typeof row.textOfRow === "function"
+                         ? function() { return row.textOfRow(row.index) } : null
         }
     }
     // qmllint enable unqualified

@@ -193,6 +193,36 @@ qsizetype ConversationRowList::indexOfKey(const QString &key) const
     return found == m_rows.end() ? -1 : qsizetype(found - m_rows.begin());
 }
 
+std::pair<qsizetype, qsizetype> ConversationRowList::blockRange(qsizetype row) const
+{
+    const auto joined = [this](qsizetype upper) {
+        const ConversationRow &above = m_rows[std::size_t(upper)];
+        const ConversationRow &below = m_rows[std::size_t(upper + 1)];
+        return above.continuesBelow && below.continuesAbove && above.messageID == below.messageID;
+    };
+    qsizetype first = row;
+    while (first > 0 && joined(first - 1))
+        --first;
+    qsizetype end = row + 1;
+    while (end < size() && joined(end - 1))
+        ++end;
+    return {first, end};
+}
+
+QString ConversationRowList::blockText(qsizetype row) const
+{
+    if (row < 0 || row >= size())
+        return {};
+    const auto [first, end] = blockRange(row);
+    QString text;
+    for (qsizetype i = first; i < end; ++i) {
+        if (i > first)
+            text += QLatin1Char('\n');
+        text += m_rows[std::size_t(i)].text;
+    }
+    return text;
+}
+
 bool ConversationRowList::replaceRange(qsizetype first, qsizetype count,
                                        std::vector<ConversationRow> rows)
 {

@@ -5,6 +5,7 @@
 #include <QtCore/QAbstractListModel>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include <utility>
 #include <vector>
 
 namespace velmorix::ui {
@@ -60,6 +61,12 @@ public:
     qsizetype size() const { return qsizetype(m_rows.size()); }
     // The row with the key; -1 when none.
     qsizetype indexOfKey(const QString &key) const;
+    // The first and one past the last row of the block whose piece is at `row` (a long block is
+    // cut into adjacent rows of one message, chained by continuesBelow and continuesAbove).
+    std::pair<qsizetype, qsizetype> blockRange(qsizetype row) const;
+    // The whole text of that block: the pieces' texts joined by line breaks (each piece ends at
+    // a line end, without it); empty for no row.
+    QString blockText(qsizetype row) const;
 
     // Puts `rows` in place of the `count` rows from `first`: the leading rows whose keys are
     // unchanged stay and are told changed only where their value differs; the others are

@@ -140,17 +140,10 @@ QString ConversationRows::textOf(int row) const
 
 QString ConversationRows::codeOf(int row) const
 {
-    const std::vector<ConversationRow> &rows = m_list.rows();
     if (row < 0 || row >= m_list.size() ||
-        rows[std::size_t(row)].kind != ConversationRow::Kind::Code)
+        m_list.rows()[std::size_t(row)].kind != ConversationRow::Kind::Code)
         return {};
-    std::size_t first = std::size_t(row);
-    while (first > 0 && rows[first].continuesAbove)
-        --first;
-    QString code = rows[first].text;
-    for (std::size_t at = first; rows[at].continuesBelow && at + 1 < rows.size(); ++at)
-        code += u'\n' + rows[at + 1].text;
-    return code;
+    return m_list.blockText(row);
 }
 
 std::optional<ActionSummary> ConversationRows::actionFor(int row, const QString &actionKey) const

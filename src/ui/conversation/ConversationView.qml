@@ -24,9 +24,9 @@ Item {
     property string emptyTitle
     // {systemImage, title, detail, prompt} per chip, in order.
     property var suggestions: []
-    // The whole text of a message by its id, asked when its copy button is pressed; no copy
-    // buttons without it.
-    property var messageText: null
+    // The whole text of the message a row belongs to, by the row's index, asked when its copy
+    // button is pressed; no copy buttons without it.
+    property var textOfRow: null
     // The composer, filled in by the caller.
     default property alias composer: composerSlot.data
 
@@ -44,6 +44,11 @@ Item {
     signal loadEarlier()
     signal suggest(var suggestion)
     signal showAction(var action)
+    // A link of a reply that may open was clicked.
+    signal openLink(url link)
+    // The question card's answer, or its request to attach a file.
+    signal answer(string text)
+    signal attach()
     // The composer sent a message: the list goes to its end and follows it again.
     signal send()
 
@@ -111,7 +116,7 @@ Item {
                     columnX: root.columnX
                     columnWidth: root.columnWidth
                     pieces: rowPieces
-                    messageText: root.messageText
+                    textOfRow: root.textOfRow
                     hoveredMessage: root.hoveredMessage
 
                     key: model.key
@@ -137,6 +142,7 @@ Item {
                     showsCopy: model.showsCopy
 
                     onShowAction: action => root.showAction(action)
+                    onOpenLink: link => root.openLink(link)
                     onHoveredChanged: {
                         if (hovered)
                             root.hoveredMessage = messageID
@@ -296,8 +302,15 @@ Item {
             objectName: "questionSlot"
             width: bottom.width
             active: root.question !== null && root.question !== undefined
-            // The question card's component goes here.
-            sourceComponent: null
+            // The card reaches the pane by its id; the linter cannot see that a Loader's
+            // component runs in this file's context.
+            // qmllint disable unqualified
+            sourceComponent: QuestionCard {
+                question: root.question
+                onAnswer: text => root.answer(text)
+                onAttach: root.attach()
+            }
+            // qmllint enable unqualified
         }
 
         Item {

@@ -69,6 +69,15 @@ void InlineMarkdownFormatter::setLineSpacing(qreal spacing)
     Q_EMIT lineSpacingChanged();
 }
 
+void InlineMarkdownFormatter::setLiteral(bool literal)
+{
+    if (m_literal == literal)
+        return;
+    m_literal = literal;
+    format();
+    Q_EMIT literalChanged();
+}
+
 void InlineMarkdownFormatter::activateLink(const QString &link)
 {
     if (const std::optional<QUrl> url = chat::LinkPolicy::openableLink(link))
@@ -101,6 +110,11 @@ void InlineMarkdownFormatter::format()
         block.setLineHeight(m_lineSpacing, QTextBlockFormat::LineDistanceHeight);
     cursor.setBlockFormat(block);
     cursor.setCharFormat({});
+    if (m_literal) {
+        cursor.insertText(m_source);
+        cursor.endEditBlock();
+        return;
+    }
     for (const chat::InlineMarkdown::Run &run : chat::InlineMarkdown::parse(m_source)) {
         QTextCharFormat format;
         if (run.strong)

@@ -41,6 +41,8 @@ class InlineMarkdownFormatter : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString codeFamily READ codeFamily WRITE setCodeFamily NOTIFY codeFamilyChanged)
     // Extra space between lines (pixels).
     Q_PROPERTY(qreal lineSpacing READ lineSpacing WRITE setLineSpacing NOTIFY lineSpacingChanged)
+    // The source is written as it is, one plain run (code, a person's own message).
+    Q_PROPERTY(bool literal READ literal WRITE setLiteral NOTIFY literalChanged)
 
 public:
     // The design's 13.5: Qt lays text out at whole pixels, and rounds that to 14 itself.
@@ -60,6 +62,8 @@ public:
     void setCodeFamily(const QString &family);
     qreal lineSpacing() const { return m_lineSpacing; }
     void setLineSpacing(qreal spacing);
+    bool literal() const { return m_literal; }
+    void setLiteral(bool literal);
 
     // A click on an anchor of the item: passed on as linkActivated only when it is a link that
     // may open.
@@ -76,6 +80,7 @@ Q_SIGNALS:
     void linkColorChanged();
     void codeFamilyChanged();
     void lineSpacingChanged();
+    void literalChanged();
     void linkActivated(const QUrl &url);
 
 private:
@@ -88,6 +93,7 @@ private:
     QColor m_linkColor;
     QString m_codeFamily;
     qreal m_lineSpacing = 0;
+    bool m_literal = false;
     bool m_complete = true;
 };
 

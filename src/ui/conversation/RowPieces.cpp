@@ -19,34 +19,9 @@ void RowPieces::setRows(ConversationRowList *rows)
     Q_EMIT rowsChanged();
 }
 
-std::pair<qsizetype, qsizetype> RowPieces::blockRange(qsizetype row) const
-{
-    const std::vector<ConversationRow> &all = m_rows->rows();
-    qsizetype first = row;
-    while (first > 0 && all[std::size_t(first)].continuesAbove &&
-           all[std::size_t(first - 1)].continuesBelow &&
-           all[std::size_t(first - 1)].messageID == all[std::size_t(first)].messageID)
-        --first;
-    qsizetype end = row + 1;
-    while (end < qsizetype(all.size()) && all[std::size_t(end - 1)].continuesBelow &&
-           all[std::size_t(end)].continuesAbove &&
-           all[std::size_t(end)].messageID == all[std::size_t(end - 1)].messageID)
-        ++end;
-    return {first, end};
-}
-
 QString RowPieces::blockText(int row) const
 {
-    if (!m_rows || row < 0 || row >= m_rows->size())
-        return {};
-    const auto [first, end] = blockRange(row);
-    QString text;
-    for (qsizetype i = first; i < end; ++i) {
-        if (i > first)
-            text += QLatin1Char('\n');
-        text += m_rows->rows()[std::size_t(i)].text;
-    }
-    return text;
+    return m_rows ? m_rows->blockText(row) : QString();
 }
 
 QVariantList RowPieces::tableColumnWidths(int row, const QFont &headerFont, const QFont &cellFont,
@@ -68,7 +43,7 @@ QVariantList RowPieces::tableColumnWidths(int row, const QFont &headerFont, cons
             widths[std::size_t(column)] = std::max(widths[std::size_t(column)], width);
         }
     };
-    const auto [first, end] = blockRange(row);
+    const auto [first, end] = m_rows->blockRange(row);
     for (qsizetype i = first; i < end; ++i) {
         const chat::MarkdownTable &table = m_rows->rows()[std::size_t(i)].table;
         widen(table.header, headerMetrics);

@@ -5,8 +5,6 @@
 #include <QtGui/QFont>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-#include <utility>
-
 Q_MOC_INCLUDE("ui/conversation/ConversationRowList.h")
 
 namespace velmorix::ui {
@@ -43,9 +41,6 @@ Q_SIGNALS:
     void rowsChanged();
 
 private:
-    // The first and one past the last row of the block holding `row`.
-    std::pair<qsizetype, qsizetype> blockRange(qsizetype row) const;
-
     ConversationRowList *m_rows = nullptr;
 };
 

@@ -1,10 +1,11 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Velmorix.Kit as Kit
 import Velmorix.UI.Conversation
 
 // The prompt suggestions of an empty chat: chips 8 points apart that wrap onto more lines when
-// they do not fit; a single line is centred.
+// they do not fit, each line centred.
 Item {
     id: root
 
@@ -15,27 +16,13 @@ Item {
 
     implicitHeight: flow.implicitHeight
 
-    Flow {
+    Kit.FlowLayout {
         id: flow
 
-        // As wide as the chips on one line when they fit, so the line can be centred.
-        readonly property real lineWidth: {
-            let sum = 0
-            for (let i = 0; i < chips.count; ++i) {
-                const chip = chips.itemAt(i)
-                if (chip)
-                    sum += chip.implicitWidth + (i > 0 ? spacing : 0)
-            }
-            return sum
-        }
-
-        x: (root.width - width) / 2
-        width: Math.min(root.width, flow.lineWidth)
+        width: root.width
         spacing: 8
 
         Repeater {
-            id: chips
-
             model: root.suggestions
 
             SuggestionChip {

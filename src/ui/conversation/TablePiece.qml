@@ -21,6 +21,9 @@ Item {
     property var columnWidths: []
     property color textColor: Theme.palette.textBody
 
+    // A link in a cell that may open was clicked.
+    signal openLink(url link)
+
     readonly property real radius: Theme.radius.card
     readonly property font cellFont: Qt.font({ family: Theme.typeface.family, pixelSize: 14 })
     readonly property int columnCount: Math.max(root.header.length, root.columnWidths.length,
@@ -94,6 +97,7 @@ Item {
                                 required property int index
 
                                 objectName: "tableHeaderCell"
+                                onOpenLink: link => root.openLink(link)
                                 width: root.widthOf(index)
                                 leftPadding: Theme.spacing.lg
                                 rightPadding: Theme.spacing.lg
@@ -133,6 +137,7 @@ Item {
                                     required property int index
 
                                     objectName: "tableCell"
+                                    onOpenLink: link => root.openLink(link)
                                     width: root.widthOf(index)
                                     leftPadding: Theme.spacing.lg
                                     rightPadding: Theme.spacing.lg

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmorix.Design
+import Velmorix.Kit as Kit
 import Velmorix.UI.Conversation
 
 // The end of a reply, 14 points between parts: the files that came with it, the thinking
@@ -53,7 +54,7 @@ Item {
         }
     }
 
-    CopyButtonStandIn {
+    Kit.CopyButton {
         id: copy
 
         objectName: "messageCopy"

@@ -46,23 +46,17 @@ Item {
             border.width: 1
             border.color: Theme.palette.bubbleStroke
 
-            TextEdit {
+            MarkdownText {
                 id: body
 
                 objectName: "userText"
                 x: Theme.spacing.lg
                 y: Theme.spacing.sm + 2
                 width: bubble.width - 2 * Theme.spacing.lg
-                text: root.text
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                activeFocusOnPress: false
-                wrapMode: TextEdit.Wrap
-                font: Theme.typeface.bodyLarge
+                markdown: root.text
+                literal: true
+                lineSpacing: Theme.typeface.lineSpacing
                 color: Theme.palette.textPrimary
-                selectionColor: Theme.palette.accentTint
-                selectedTextColor: color
                 Accessible.ignored: true
             }
         }

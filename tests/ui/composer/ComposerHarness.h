@@ -24,33 +24,6 @@ public:
     }
 };
 
-// Every item drawn under `root`, by the item tree: a repeater's items and a popup's content are
-// not QObject children of the item they stand in.
-inline QList<QQuickItem *> itemsUnder(QQuickItem &root)
-{
-    QList<QQuickItem *> items;
-    for (QQuickItem *child : root.childItems()) {
-        items.append(child);
-        items.append(itemsUnder(*child));
-    }
-    return items;
-}
-
-inline QList<QQuickItem *> itemsNamed(QQuickItem &root, const QString &name)
-{
-    QList<QQuickItem *> named;
-    for (QQuickItem *item : itemsUnder(root)) {
-        if (item->objectName() == name)
-            named.append(item);
-    }
-    return named;
-}
-
-inline QPoint centreOf(const QQuickItem &item)
-{
-    return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
-}
-
 // One key press and release delivered as the platform delivers it, through the window's
 // shortcuts first, optionally as an auto-repeat of a held key (QTest's own helpers cannot mark
 // one so).

@@ -124,7 +124,7 @@ TEST(ConversationGalleryTest, LongConversation)
 {
     renderPane("conversation", longConversation(),
                "notice: \"Агент ждёт разрешения на снимок экрана\"; "
-               "messageText: function(id) { return \"\" }",
+               "textOfRow: function(row) { return \"\" }",
                {860, 2000});
 }
 

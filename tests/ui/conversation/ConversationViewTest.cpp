@@ -1,6 +1,7 @@
 #include "tests/support/QmlTesting.h"
 #include "tests/support/ServerDouble.h"
 #include "tests/ui/conversation/PaneHarness.h"
+#include "ui/conversation/PendingQuestion.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -193,7 +194,7 @@ TEST(ConversationViewTest, CopyButtonsCopyWholeTextsAskedForAtTheClick)
     std::vector<Row> rows{userRow(u"u"_s, u"Вопрос"_s, {}, 0),
                           blockRow(u"a"_s, u"p0"_s, Row::Kind::Paragraph, u"Ответ"_s, 24), first,
                           second, tailRow(u"a"_s, false)};
-    PaneHarness pane(std::move(rows), "messageText: function(id) { return \"весь текст \" + id }");
+    PaneHarness pane(std::move(rows), "textOfRow: function(row) { return \"весь текст \" + row }");
     ASSERT_NE(pane.view, nullptr);
     QQuickItem *copy = drawnItem(pane.view, "messageCopy");
     ASSERT_NE(copy, nullptr);
@@ -202,7 +203,7 @@ TEST(ConversationViewTest, CopyButtonsCopyWholeTextsAskedForAtTheClick)
     QTest::mouseMove(pane.window, centre(drawnItem(pane.view, "paragraphText")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return copy->opacity() == 1; }));
     QTest::mouseClick(pane.window, Qt::LeftButton, {}, centre(copy));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"весь текст a"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"весь текст 4"_s);
 
     QQuickItem *codeCopy = drawnItem(pane.view, "codeCopy");
     ASSERT_NE(codeCopy, nullptr);
@@ -242,6 +243,80 @@ TEST(ConversationViewTest, ActionsLeaveAsSignals)
                                    {u"title"_s, u"Идея"_s},
                                    {u"detail"_s, u"Подробнее"_s},
                                    {u"prompt"_s, u"Придумай"_s}}));
+}
+
+// Only links that may open are links: a click on one leaves the pane as `openLink`, anywhere
+// in a reply's text or table; a file link is plain text and a click on it does nothing.
+TEST(ConversationViewTest, OnlyLinksThatMayOpenLeaveThePane)
+{
+    std::vector<Row> rows{blockRow(u"a"_s, u"p"_s, Row::Kind::Paragraph,
+                                   u"[сводка](https://example.ru/a) и [файл](file:///etc/passwd)"_s,
+                                   24),
+                          blockRow(u"a"_s, u"t"_s, Row::Kind::Table, {})};
+    rows.back().table = {.header = {u"[почта](mailto:team@example.ru)"_s},
+                         .alignments = {chat::MarkdownTable::Alignment::Leading},
+                         .rows = {{u"ячейка"_s}}};
+    PaneHarness pane(std::move(rows));
+    ASSERT_NE(pane.view, nullptr);
+    QSignalSpy opened(pane.view, SIGNAL(openLink(QUrl)));
+    const auto clickCharacter = [&](QQuickItem *text, int position) {
+        QRectF box;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, box),
+                                  Q_ARG(int, position));
+        QTest::mouseClick(pane.window, Qt::LeftButton, {},
+                          text->mapToScene(box.center() + QPointF(2, 0)).toPoint());
+    };
+
+    QQuickItem *paragraph = drawnItem(pane.view, "paragraphText");
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(paragraph->property("text").toString(), u"сводка и файл"_s);
+    clickCharacter(paragraph, 1);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl(u"https://example.ru/a"_s));
+    clickCharacter(paragraph, 10);
+    EXPECT_EQ(opened.count(), 1);
+
+    clickCharacter(drawnItem(pane.view, "tableHeaderCell"), 1);
+    ASSERT_EQ(opened.count(), 2);
+    EXPECT_EQ(opened.at(1).at(0).toUrl(), QUrl(u"mailto:team@example.ru"_s));
+}
+
+// A media row is the item's card; a pending question is its card above the composer, and its
+// answers leave the pane as signals.
+TEST(ConversationViewTest, MediaAndQuestionsShowTheirCards)
+{
+    MediaItem failed{.id = u"m1"_s, .state = MediaItem::State::failed(u"Нет средств"_s)};
+    Row media = blockRow(u"a"_s, u"media:m1"_s, Row::Kind::Media, {}, 24);
+    media.media = failed;
+    PaneHarness pane({media});
+    ASSERT_NE(pane.view, nullptr);
+    QQuickItem *hint = drawnItem(pane.view, "failureHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->property("text").toString(), u"Нет средств"_s);
+
+    QQuickItem *slot = findItem(*pane.view, "questionSlot");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(drawnItem(slot, "answers"), nullptr);
+    PendingQuestion question{
+        .id = u"q"_s, .prompt = u"Какой формат?"_s, .options = {u"PNG"_s, u"JPEG"_s}};
+    pane.view->setProperty("question", QVariant::fromValue(question));
+    pane.settle();
+    ASSERT_NE(drawnItem(slot, "answers"), nullptr);
+    QSignalSpy answered(pane.view, SIGNAL(answer(QString)));
+    QList<QQuickItem *> answerRows;
+    for (QQuickItem *item : itemsUnder(*slot)) {
+        if (item->property("answer").toString() == u"JPEG"_s)
+            answerRows.append(item);
+    }
+    ASSERT_FALSE(answerRows.isEmpty());
+    QTest::mouseClick(pane.window, Qt::LeftButton, {}, centre(answerRows.front()));
+    ASSERT_EQ(answered.count(), 1);
+    EXPECT_EQ(answered.at(0).at(0).toString(), u"JPEG"_s);
+
+    pane.view->setProperty("question", QVariant());
+    pane.settle();
+    EXPECT_EQ(drawnItem(slot, "answers"), nullptr);
 }
 
 // Text from outside is shown as it is written in every field: nothing in it is markup, and the

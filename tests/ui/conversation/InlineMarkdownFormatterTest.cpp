@@ -132,6 +132,22 @@ TEST_F(FormatterTest, CodeIsLaidOutAtItsOwnPixelSizeWhateverTheItemsFont)
     EXPECT_EQ(runs.front().rawFont().pixelSize(), InlineMarkdownFormatter::codePixelSize);
 }
 
+// Code and a person's own words go in as they are, and the line spacing holds on every line.
+TEST_F(FormatterTest, LiteralTextKeepsItsMarkupAndEveryLineItsSpacing)
+{
+    formatter.setLineSpacing(4);
+    formatter.setLiteral(true);
+    formatter.setSource(u"**a** `b`\n[c](https://x.ru)\n"_s);
+    EXPECT_EQ(describe(), "'**a** `b`' | '[c](https://x.ru)' |");
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        EXPECT_EQ(block.blockFormat().lineHeightType(), QTextBlockFormat::LineDistanceHeight);
+        EXPECT_EQ(block.blockFormat().lineHeight(), 4);
+    }
+
+    formatter.setLiteral(false);
+    EXPECT_EQ(describe(), "B'a' ' ' C'b' | L<https://x.ru>'c' |");
+}
+
 TEST_F(FormatterTest, OnlyLinksThatMayOpenArePassedOn)
 {
     QSignalSpy activated(&formatter, &InlineMarkdownFormatter::linkActivated);

@@ -4,7 +4,7 @@
 #include <QtCore/QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace velmorix::ui {
+namespace velmorix::kit {
 
 // The system clipboard as the copy button uses it.
 class Clipboard : public QObject
@@ -20,4 +20,4 @@ public:
     Q_INVOKABLE static void copy(const QString &text);
 };
 
-} // namespace velmorix::ui
+} // namespace velmorix::kit

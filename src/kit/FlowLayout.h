@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace velmorix::ui {
+namespace velmorix::kit {
 
 // Lays its visible children out in rows that wrap like words, each row centred and its children
 // aligned at the row's top; `spacing` is both the gap in a row and between rows. Children keep
@@ -63,4 +63,4 @@ private:
     qreal m_spacing = 0;
 };
 
-} // namespace velmorix::ui
+} // namespace velmorix::kit

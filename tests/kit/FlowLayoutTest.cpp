@@ -1,12 +1,12 @@
-#include "ui/composer/FlowLayout.h"
+#include "kit/FlowLayout.h"
 
-#include "tests/ui/composer/ComposerHarness.h"
+#include "tests/kit/KitHarness.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::ui {
+namespace velmorix::kit {
 namespace {
 
 using Row = FlowLayout::Row;
@@ -65,7 +65,7 @@ TEST(FlowLayout, SizeAndPlacement)
 
 TEST(FlowLayout, LaysOutItsVisibleChildrenAndFollowsTheirSizes)
 {
-    ComposerHarness harness;
+    KitHarness harness;
     auto object = harness.create(R"(
         FlowLayout { width: 100; spacing: 8
             Rectangle { objectName: "a"; implicitWidth: 40; implicitHeight: 20 }
@@ -101,4 +101,4 @@ TEST(FlowLayout, LaysOutItsVisibleChildrenAndFollowsTheirSizes)
 }
 
 } // namespace
-} // namespace velmorix::ui
+} // namespace velmorix::kit

@@ -1,9 +1,9 @@
-#include "ui/composer/Clipboard.h"
+#include "kit/Clipboard.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
-namespace velmorix::ui {
+namespace velmorix::kit {
 
 void Clipboard::copy(const QString &text)
 {
@@ -12,4 +12,4 @@ void Clipboard::copy(const QString &text)
     clipboard->setText(text);
 }
 
-} // namespace velmorix::ui
+} // namespace velmorix::kit

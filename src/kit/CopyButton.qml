@@ -2,16 +2,18 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Velmorix.Design
-import Velmorix.Kit as Kit
-import Velmorix.UI.Composer
+import Velmorix.Kit
 
-// Puts `text` (the button's own text, never shown) on the clipboard and shows for a moment that it did: a check mark, and
-// "Скопировано" in place of `label` when there is one. Each press keeps the confirmation for
-// `confirmationDuration` milliseconds from that press.
+// Puts `text` (the button's own text, never shown) on the clipboard and shows for a moment that
+// it did: a check mark, and "Скопировано" in place of `label` when there is one. Each press keeps
+// the confirmation for `confirmationDuration` milliseconds from that press. `textAtPress`, a
+// function, is asked for the text at the click instead, so a long text need not be kept by the
+// button.
 GhostButton {
     id: control
 
     property var label: null
+    property var textAtPress: null
     property bool copied: false
     property int confirmationDuration: 1400
     readonly property bool hasLabel: label !== null && label !== undefined
@@ -25,7 +27,8 @@ GhostButton {
     focusPolicy: Qt.TabFocus
     Accessible.name: copied ? "Скопировано" : "Скопировать"
     onClicked: {
-        Clipboard.copy(text);
+        const provide = textAtPress;
+        Clipboard.copy(typeof provide === "function" ? provide() : text);
         copied = true;
         resetTimer.createObject(control);
     }
@@ -71,7 +74,7 @@ GhostButton {
         }
     }
 
-    Kit.HelpTip {
+    HelpTip {
         text: "Скопировать"
     }
 }

@@ -1,19 +1,22 @@
+#include "tests/kit/KitHarness.h"
 #include "tests/support/CoroutineTesting.h"
-#include "tests/ui/composer/ComposerHarness.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::ui {
+namespace velmorix::kit {
 namespace {
 
 TEST(CopyButton, CopiesThroughTheClipboardAndConfirmsForAWhile)
 {
-    ComposerHarness harness;
+    KitHarness harness;
     auto object = harness.create(R"(
         Row { spacing: 10
             CopyButton { objectName: "bare"; text: "" }
@@ -42,5 +45,26 @@ TEST(CopyButton, CopiesThroughTheClipboardAndConfirmsForAWhile)
     EXPECT_TRUE(bare->property("copied").toBool());
 }
 
+TEST(CopyButton, AsksForItsTextAtTheClick)
+{
+    KitHarness harness;
+    auto object = harness.create(R"(
+        CopyButton {
+            property int asked: 0
+            property string source: "первый"
+            text: "не этот"
+            textAtPress: function() { ++asked; return source }
+        })");
+    auto *button = qobject_cast<QQuickItem *>(object.get());
+    ASSERT_NE(button, nullptr);
+    QQuickWindow &window = harness.show(*button);
+    EXPECT_EQ(button->property("asked").toInt(), 0);
+
+    button->setProperty("source", u"второй"_s);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(*button));
+    EXPECT_EQ(button->property("asked").toInt(), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"второй"_s);
+}
+
 } // namespace
-} // namespace velmorix::ui
+} // namespace velmorix::kit

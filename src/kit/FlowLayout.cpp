@@ -1,8 +1,8 @@
-#include "ui/composer/FlowLayout.h"
+#include "kit/FlowLayout.h"
 
 #include <algorithm>
 
-namespace velmorix::ui {
+namespace velmorix::kit {
 
 QList<FlowLayout::Row> FlowLayout::rows(const QList<QSizeF> &sizes, std::optional<qreal> maxWidth,
                                         qreal spacing)
@@ -137,4 +137,4 @@ void FlowLayout::updatePolish()
     }
 }
 
-} // namespace velmorix::ui
+} // namespace velmorix::kit
