@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LocalOnlyNetworkAccess.h"
+#include "design/LocalOnlyNetworkAccess.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -44,7 +44,7 @@ private:
     // The root model's screens that have reached the display, for the debug log only.
     QStringList m_screensShown;
     // The engine keeps a pointer to the factory: it must outlive the engine.
-    LocalOnlyNetworkAccess m_networkAccess;
+    design::LocalOnlyNetworkAccess m_networkAccess;
     QQmlApplicationEngine m_engine;
     QPointer<QQuickWindow> m_window;
 };

@@ -6,6 +6,28 @@ using namespace Qt::StringLiterals;
 
 namespace velmorix::ui {
 
+QString ScreenChoice::name(State state)
+{
+    switch (state) {
+    case State::unavailable:
+        return u"unavailable"_s;
+    case State::hidden:
+        return u"hidden"_s;
+    case State::available:
+        return u"available"_s;
+    }
+    return u"hidden"_s;
+}
+
+std::optional<ScreenChoice::State> ScreenChoice::stateNamed(QStringView name)
+{
+    for (const State state : {State::unavailable, State::hidden, State::available}) {
+        if (name == ScreenChoice::name(state))
+            return state;
+    }
+    return std::nullopt;
+}
+
 std::optional<ComposerContext::Folder> ComposerContext::selectedFolder() const
 {
     if (!folderID)

@@ -29,6 +29,10 @@ struct ScreenChoice
 {
     enum class State { unavailable, hidden, available };
 
+    // "unavailable", "hidden" or "available", as the views name the states.
+    static QString name(State state);
+    static std::optional<State> stateNamed(QStringView name);
+
     State state = State::hidden;
     // Why screen control cannot be used, while unavailable.
     QString hint;

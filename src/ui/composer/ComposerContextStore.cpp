@@ -207,28 +207,18 @@ void ComposerContextStore::setModelID(const QVariant &id)
 
 QString ComposerContextStore::screenState() const
 {
-    switch (m_context.screen.state) {
-    case ScreenChoice::State::unavailable:
-        return u"unavailable"_s;
-    case ScreenChoice::State::hidden:
-        return u"hidden"_s;
-    case ScreenChoice::State::available:
-        return u"available"_s;
-    }
-    return u"hidden"_s;
+    return ScreenChoice::name(m_context.screen.state);
 }
 
 void ComposerContextStore::setScreenState(const QString &state)
 {
-    ComposerContext context = m_context;
-    if (state == u"unavailable")
-        context.screen.state = ScreenChoice::State::unavailable;
-    else if (state == u"hidden")
-        context.screen.state = ScreenChoice::State::hidden;
-    else if (state == u"available")
-        context.screen.state = ScreenChoice::State::available;
-    else
+    const std::optional<ScreenChoice::State> value = ScreenChoice::stateNamed(state);
+    if (!value) {
         qCWarning(lcStore) << "unknown screen state" << state;
+        return;
+    }
+    ComposerContext context = m_context;
+    context.screen.state = *value;
     update(std::move(context));
 }
 

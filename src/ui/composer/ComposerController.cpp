@@ -201,15 +201,7 @@ QString ComposerController::shownModelName() const
 
 QString ComposerController::screenState() const
 {
-    switch (m_context.screen.state) {
-    case ScreenChoice::State::unavailable:
-        return u"unavailable"_s;
-    case ScreenChoice::State::hidden:
-        return u"hidden"_s;
-    case ScreenChoice::State::available:
-        return u"available"_s;
-    }
-    return u"hidden"_s;
+    return ScreenChoice::name(m_context.screen.state);
 }
 
 bool ComposerController::hasActiveFolder() const

@@ -4,13 +4,10 @@
 #include "tests/support/QmlTesting.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QImageWriter>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
 #include <QtQml/QQmlComponent>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -23,49 +20,6 @@ using namespace Qt::StringLiterals;
 namespace velmorix::ui {
 
 namespace {
-
-class RefusedReply final : public QNetworkReply
-{
-public:
-    RefusedReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
-                 QObject *parent)
-        : QNetworkReply(parent)
-    {
-        setRequest(request);
-        setUrl(request.url());
-        setOperation(operation);
-        setOpenMode(QIODevice::ReadOnly);
-        setError(ContentAccessDenied, u"Views load nothing from the network"_s);
-        setFinished(true);
-        QTimer::singleShot(0, this, [this] {
-            Q_EMIT errorOccurred(ContentAccessDenied);
-            Q_EMIT finished();
-        });
-    }
-
-    void abort() override {}
-    qint64 bytesAvailable() const override { return 0; }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-};
-
-class LocalOnlyManager final : public QNetworkAccessManager
-{
-public:
-    using QNetworkAccessManager::QNetworkAccessManager;
-
-protected:
-    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
-                                 QIODevice *outgoingData) override
-    {
-        const QString scheme = request.url().scheme();
-        if (scheme != u"qrc"_s && scheme != u"data"_s &&
-            !(scheme == u"file"_s && request.url().host().isEmpty()))
-            return new RefusedReply(operation, request, this);
-        return QNetworkAccessManager::createRequest(operation, request, outgoingData);
-    }
-};
 
 QStringList cardImports()
 {
@@ -88,11 +42,6 @@ void RecordingMediaActions::copy(const QByteArray &bytes, const QString &fileNam
                                  MediaItem::Kind kind)
 {
     calls.push_back({u"copy"_s, bytes, fileName, kind});
-}
-
-QNetworkAccessManager *RefusingNetworkAccess::create(QObject *parent)
-{
-    return new LocalOnlyManager(parent);
 }
 
 CardHarness::CardHarness(FakeSleeper::Mode sleep, Network access)

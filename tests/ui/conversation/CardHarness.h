@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/LocalOnlyNetworkAccess.h"
 #include "tests/support/FakeSleeper.h"
 #include "tests/support/QmlHarness.h"
 #include "ui/conversation/MediaActions.h"
@@ -10,7 +11,6 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 #include <QtGui/QColor>
-#include <QtQml/QQmlNetworkAccessManagerFactory>
 
 class QQuickItem;
 
@@ -37,14 +37,6 @@ public:
     void copy(const QByteArray &bytes, const QString &fileName, MediaItem::Kind kind) override;
 
     std::vector<MediaActionCall> calls;
-};
-
-// The network access the program gives its QML engine, in kind: whatever is not shipped with
-// the program or on this computer fails at once, having sent nothing.
-class RefusingNetworkAccess final : public QQmlNetworkAccessManagerFactory
-{
-public:
-    QNetworkAccessManager *create(QObject *parent) override;
 };
 
 // A QML engine over the conversation module with the media services installed as the program
@@ -74,7 +66,7 @@ public:
     std::shared_ptr<RecordingMediaActions> actions = std::make_shared<RecordingMediaActions>();
     std::shared_ptr<std::vector<NamerCall>> namerCalls = std::make_shared<std::vector<NamerCall>>();
     FakeSleeper sleeper;
-    RefusingNetworkAccess network;
+    design::LocalOnlyNetworkAccess network;
     MediaServices services;
 };
 

@@ -4,7 +4,7 @@
 
 class QUrl;
 
-namespace velmorix::app {
+namespace velmorix::design {
 
 // The network access of a QML engine that may read only what ships with the program or lies on
 // this computer: every other request fails at once without leaving the process, so no view can
@@ -18,4 +18,4 @@ public:
     static bool isLocal(const QUrl &url);
 };
 
-} // namespace velmorix::app
+} // namespace velmorix::design

@@ -1,4 +1,4 @@
-#include "app/LocalOnlyNetworkAccess.h"
+#include "design/LocalOnlyNetworkAccess.h"
 
 #include "tests/support/CoroutineTesting.h"
 #include "tests/support/ServerDouble.h"
@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::app {
+namespace velmorix::design {
 namespace {
 
 struct Outcome
@@ -84,4 +84,4 @@ TEST_F(LocalOnlyNetworkAccessTest, LocalFilesStillLoad)
 }
 
 } // namespace
-} // namespace velmorix::app
+} // namespace velmorix::design

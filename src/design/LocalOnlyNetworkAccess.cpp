@@ -1,4 +1,4 @@
-#include "app/LocalOnlyNetworkAccess.h"
+#include "design/LocalOnlyNetworkAccess.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velmorix::app {
+namespace velmorix::design {
 
 namespace {
 
@@ -71,4 +71,4 @@ bool LocalOnlyNetworkAccess::isLocal(const QUrl &url)
     return scheme == u"qrc"_s || scheme == u"data"_s;
 }
 
-} // namespace velmorix::app
+} // namespace velmorix::design
