@@ -15,29 +15,16 @@ using namespace Qt::StringLiterals;
 namespace velmorix::ui::testing {
 namespace {
 
-// Every item drawn under `item` (the list's rows are not its QObject children).
-void collectItems(QQuickItem *item, QList<QQuickItem *> &items)
-{
-    for (QQuickItem *child : item->childItems()) {
-        items.append(child);
-        collectItems(child, items);
-    }
-}
-
+// The first item drawn under `view` with the name (the list's rows are not its QObject children).
 QQuickItem *drawnItem(QQuickItem *view, const char *name)
 {
-    QList<QQuickItem *> items;
-    collectItems(view, items);
-    for (QQuickItem *item : items) {
-        if (item->objectName() == QLatin1String(name))
-            return item;
-    }
-    return nullptr;
+    const QList<QQuickItem *> named = itemsNamed(*view, QLatin1String(name));
+    return named.isEmpty() ? nullptr : named.front();
 }
 
 QPoint centre(QQuickItem *item)
 {
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    return centreOf(*item);
 }
 
 bool shows(QQuickItem &view, const char *name)
@@ -371,9 +358,7 @@ TEST(ConversationViewTest, ShowsOutsideTextLiterallyAndFetchesNothing)
     }
     // Every drawn text that holds it, whoever made it, is plain.
     for (QQuickItem *view : {pane.view, empty.view}) {
-        QList<QQuickItem *> items;
-        collectItems(view, items);
-        for (QQuickItem *item : items) {
+        for (QQuickItem *item : itemsUnder(*view)) {
             if (item->property("text").toString().contains(u"<img"_s)) {
                 EXPECT_EQ(item->property("textFormat").toInt(), 0)
                     << item->objectName().toStdString();
