@@ -2,6 +2,10 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QProcess>
+#include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
+
+#include <memory>
 
 namespace velmorix::desktop {
 
@@ -9,7 +13,10 @@ namespace velmorix::desktop {
 class VirtualDisplay
 {
 public:
-    VirtualDisplay();
+    // With `secondLayout` ("ru"), the keyboard has US English and that layout as its two
+    // groups from the start, Caps Lock switching them: Xvfb takes no keymap change at run time,
+    // so the server is given rules of its own that add the group.
+    explicit VirtualDisplay(const QString &secondLayout = {});
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay &) = delete;
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;
@@ -20,6 +27,11 @@ public:
     const QByteArray &name() const { return m_name; }
 
 private:
+    // The system's keyboard data with the default rule of "evdev" adding the layout as group 2;
+    // false when the data is not where Xvfb reads it.
+    bool makeKeyboardData(const QString &secondLayout);
+
+    std::unique_ptr<QTemporaryDir> m_keyboardData;
     QProcess m_server;
     QByteArray m_name;
 };

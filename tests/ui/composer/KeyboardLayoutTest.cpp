@@ -183,21 +183,10 @@ protected:
         ASSERT_TRUE(runtime.isValid());
     }
 
-    // Gives the display US English and Russian as its two groups, Caps Lock switching them.
-    // False when the X server keeps its keymap whatever it is sent.
-    bool addRussianGroup()
-    {
-        const QString setxkbmap = QStandardPaths::findExecutable(u"setxkbmap"_s);
-        EXPECT_FALSE(setxkbmap.isEmpty()) << "setxkbmap gives the display its two layouts";
-        QProcess layouts;
-        layouts.start(setxkbmap, {u"-display"_s, QString::fromLatin1(display.name()), u"-layout"_s,
-                                  u"us,ru"_s, u"-option"_s, u"grp:caps_toggle"_s});
-        EXPECT_TRUE(layouts.waitForFinished(10'000));
-        EXPECT_EQ(layouts.exitCode(), 0) << layouts.readAllStandardError().toStdString();
-        return PhysicalKeyboard(display.name()).has(nextGroup);
-    }
+    // The display has US English and Russian as its two groups, Caps Lock switching them.
+    bool hasRussianGroup() { return PhysicalKeyboard(display.name()).has(nextGroup); }
 
-    const desktop::VirtualDisplay display;
+    const desktop::VirtualDisplay display{u"ru"_s};
     QTemporaryDir runtime;
 };
 
@@ -232,10 +221,7 @@ void runKeyboardScript(PhysicalKeyboard &keyboard, Probe &probe, bool russian)
 
 TEST_F(KeyboardLayout, RussianAsTheSecondGroupTypesCyrillicAndSendsOnce)
 {
-    if (!addRussianGroup()) {
-        GTEST_SKIP() << "this X server ignores keymap changes (setxkbmap, xkbcomp and core "
-                        "mappings alike), so it cannot be given a second layout";
-    }
+    ASSERT_TRUE(hasRussianGroup()) << "the display's keymap has no second group";
     Probe probe(display.name(), runtime.path());
     ASSERT_TRUE(probe.waitFor(u"ready"_s, QString())) << probe.transcript();
     PhysicalKeyboard keyboard(display.name());
