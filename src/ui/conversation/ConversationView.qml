@@ -1,4 +1,5 @@
 import QtQuick
+import Qt.labs.qmlmodels
 import QtQuick.Templates as T
 import Velmorix.Design
 import Velmorix.Kit as Kit
@@ -104,51 +105,25 @@ Item {
 
                 header: root.hasEarlier ? earlierButton : null
 
-                // The delegate and the header reach the pane by its ids. Qt 6.4 cannot bind the
+                // The rows and the header reach the pane by its ids. Qt 6.4 cannot bind the
                 // list's header to this file's context, so the linter cannot see that they run in
                 // it.
                 // qmllint disable unqualified
-                delegate: ConversationRowDelegate {
-                    required property var model
-                    required property int index
+                // One choice per kind, so a delegate is only ever reused for a row of its own
+                // kind and keeps its piece.
+                delegate: DelegateChooser {
+                    role: "kind"
 
-                    width: ListView.view.width
-                    columnX: root.columnX
-                    columnWidth: root.columnWidth
-                    pieces: rowPieces
-                    textOfRow: root.textOfRow
-                    hoveredMessage: root.hoveredMessage
-
-                    key: model.key
-                    messageID: model.messageID
-                    kind: model.kind
-                    gapAbove: model.gapAbove
-                    containers: model.containers
-                    text: model.text
-                    level: model.level
-                    language: model.language
-                    continuesAbove: model.continuesAbove
-                    continuesBelow: model.continuesBelow
-                    tableHeader: model.tableHeader
-                    tableAlignments: model.tableAlignments
-                    tableRows: model.tableRows
-                    attachments: model.attachments
-                    actions: model.actions
-                    media: model.media
-                    showsIndicator: model.showsIndicator
-                    indicatorHasText: model.indicatorHasText
-                    hasFootnote: model.hasFootnote
-                    footnote: model.footnote
-                    showsCopy: model.showsCopy
-
-                    onShowAction: action => root.showAction(action)
-                    onOpenLink: link => root.openLink(link)
-                    onHoveredChanged: {
-                        if (hovered)
-                            root.hoveredMessage = messageID
-                        else if (root.hoveredMessage === messageID)
-                            root.hoveredMessage = ""
-                    }
+                    DelegateChoice { roleValue: "user"; PaneRow {} }
+                    DelegateChoice { roleValue: "steps"; PaneRow {} }
+                    DelegateChoice { roleValue: "heading"; PaneRow {} }
+                    DelegateChoice { roleValue: "paragraph"; PaneRow {} }
+                    DelegateChoice { roleValue: "code"; PaneRow {} }
+                    DelegateChoice { roleValue: "math"; PaneRow {} }
+                    DelegateChoice { roleValue: "rule"; PaneRow {} }
+                    DelegateChoice { roleValue: "table"; PaneRow {} }
+                    DelegateChoice { roleValue: "media"; PaneRow {} }
+                    DelegateChoice { roleValue: "tail"; PaneRow {} }
                 }
                 // qmllint enable unqualified
             }
@@ -169,6 +144,52 @@ Item {
             }
         }
     }
+
+    // A row of the list with the pane's own inputs.
+    // qmllint disable unqualified
+    component PaneRow: ConversationRowDelegate {
+        required property var model
+        required property int index
+
+        width: ListView.view.width
+        columnX: root.columnX
+        columnWidth: root.columnWidth
+        pieces: rowPieces
+        textOfRow: root.textOfRow
+        hoveredMessage: root.hoveredMessage
+
+        key: model.key
+        messageID: model.messageID
+        kind: model.kind
+        gapAbove: model.gapAbove
+        containers: model.containers
+        text: model.text
+        level: model.level
+        language: model.language
+        continuesAbove: model.continuesAbove
+        continuesBelow: model.continuesBelow
+        tableHeader: model.tableHeader
+        tableAlignments: model.tableAlignments
+        tableRows: model.tableRows
+        attachments: model.attachments
+        actions: model.actions
+        media: model.media
+        showsIndicator: model.showsIndicator
+        indicatorHasText: model.indicatorHasText
+        hasFootnote: model.hasFootnote
+        footnote: model.footnote
+        showsCopy: model.showsCopy
+
+        onShowAction: action => root.showAction(action)
+        onOpenLink: link => root.openLink(link)
+        onHoveredChanged: {
+            if (hovered)
+                root.hoveredMessage = messageID
+            else if (root.hoveredMessage === messageID)
+                root.hoveredMessage = ""
+        }
+    }
+    // qmllint enable unqualified
 
     RowPieces {
         id: rowPieces
