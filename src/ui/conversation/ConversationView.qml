@@ -54,7 +54,6 @@ Item {
     signal send()
 
     onSend: follower.followEnd()
-    onRowsChanged: follower.followEnd()
     onPaneStateChanged: {
         if (root.paneState === "messages")
             follower.followEnd()
@@ -94,6 +93,8 @@ Item {
                 objectName: "list"
                 anchors.fill: parent
                 model: root.rows
+                // Once the list has taken another chat's rows (and gone to their top): their end.
+                onModelChanged: follower.followEnd()
                 reuseItems: true
                 cacheBuffer: 800
                 topMargin: Theme.spacing.xxl

@@ -129,6 +129,26 @@ TEST(ConversationViewTest, FollowsTheEndOnlyWhileTheReaderIsThere)
 }
 
 // A chat shorter than the pane starts at the top and stays there when a message is sent.
+// Another chat's rows put in the pane open at their end and follow it, whether its history is
+// long or short, and wherever the reader had left the chat before.
+TEST(ConversationViewTest, AnotherChatOpensAtItsEnd)
+{
+    PaneHarness pane(exchanges(1));
+    ASSERT_NE(pane.list, nullptr);
+    for (const int count : {300, 5, 300}) {
+        SCOPED_TRACE(count);
+        ConversationRowList other;
+        other.assign(exchanges(count, 1000));
+        pane.wheel(2);
+        pane.view->setProperty("rows", QVariant::fromValue(&other));
+        pane.settle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pane.atEnd(); }, 2000));
+        EXPECT_TRUE(pane.view->property("following").toBool());
+        pane.view->setProperty("rows", QVariant::fromValue(&pane.rows));
+        pane.settle();
+    }
+}
+
 TEST(ConversationViewTest, AShortChatStaysAtTheTop)
 {
     PaneHarness pane(exchanges(1));
