@@ -2,8 +2,9 @@
 
 namespace velmorix::bench {
 
-// The application object for benchmarks that wait on Qt's event loop; the benchmark binary has
-// none otherwise. Made on first use, once for the whole run.
+// The application object (a GUI one, on the offscreen platform) for benchmarks that wait on
+// Qt's event loop or make windows; the benchmark binary has none otherwise. Made on first use,
+// once for the whole run.
 void ensureApplication();
 
 } // namespace velmorix::bench

@@ -52,6 +52,18 @@ int main(int argc, char **argv)
          "BM_RowsStream/paragraph_first/iterations:1/manual_time"},
         {"BM_RowsStream/paragraph_rows/iterations:1/manual_time",
          "BM_RowsStream/paragraph_bare/iterations:1/manual_time"},
+        // The same into the chat pane drawn in a window: frame time, last tenth over first.
+        {"BM_PaneStream/mixed_last/iterations:1/manual_time",
+         "BM_PaneStream/mixed_first/iterations:1/manual_time"},
+        {"BM_PaneStream/code_fence_last/iterations:1/manual_time",
+         "BM_PaneStream/code_fence_first/iterations:1/manual_time"},
+        {"BM_PaneStream/paragraph_last/iterations:1/manual_time",
+         "BM_PaneStream/paragraph_first/iterations:1/manual_time"},
+        // The pane opened on 1,000 messages over 20 (to its first frame at the end), and
+        // scrolled from the end to the top over 1,000 messages against 50 (mean frame time).
+        {"BM_PaneOpen/1000/iterations:5/manual_time", "BM_PaneOpen/20/iterations:5/manual_time"},
+        {"BM_PaneScroll/1000/iterations:3/manual_time",
+         "BM_PaneScroll/50/iterations:3/manual_time"},
         {"BM_ServerSentEventParse/4", "BM_ServerSentEventLineScan/4"},
         {"BM_ServerSentEventParse/64", "BM_ServerSentEventLineScan/64"},
         {"BM_ServerSentEventParse/16384", "BM_ServerSentEventLineScan/16384"},
