@@ -39,4 +39,14 @@ std::optional<ActionError::Code> actionErrorCode(const QString &raw)
     return std::nullopt;
 }
 
+JSONValue ActionError::toJSON() const
+{
+    JSONValue::Object object;
+    object.insert(u"code"_s, rawValue(code));
+    object.insert(u"message"_s, message);
+    if (permission)
+        object.insert(u"permission"_s, *permission);
+    return JSONValue(std::move(object));
+}
+
 } // namespace velmorix::local

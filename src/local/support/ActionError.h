@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/JSONValue.h"
+
 #include <QtCore/QString>
 
 #include <exception>
@@ -36,6 +38,8 @@ struct ActionError : std::exception
         : code(kind), message(std::move(text)), permission(std::move(missing))
     {}
     const char *what() const noexcept override { return "local action failed"; }
+    // {"code","message"} and "permission" only when one is missing.
+    JSONValue toJSON() const;
     friend bool operator==(const ActionError &a, const ActionError &b)
     {
         return a.code == b.code && a.message == b.message && a.permission == b.permission;

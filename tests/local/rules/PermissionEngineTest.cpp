@@ -70,6 +70,23 @@ TEST_F(PermissionEngineTest, TheSameRuleTwiceIsStoredOnce)
     EXPECT_EQ(engine->rules(u"w"_s).size(), 2u);
 }
 
+TEST_F(PermissionEngineTest, ChangesAskedTogetherAreAppliedOneAfterAnother)
+{
+    const auto engine = open();
+    auto first = engine->addRule(Effect::Deny, PermissionRule::Read{u"a"_s}, u"w"_s, {});
+    auto second = engine->addRule(Effect::Deny, PermissionRule::Read{u"b"_s}, u"w"_s, {});
+    auto third = engine->addRule(Effect::Deny, PermissionRule::Read{u"c"_s}, u"v"_s, {});
+    runToEnd(std::move(third));
+    runToEnd(std::move(second));
+    runToEnd(std::move(first));
+    // Each write started from the one before: none of them lost another's rule.
+    const auto reopened = open();
+    ASSERT_EQ(reopened->rules(u"w"_s).size(), 2u);
+    EXPECT_EQ(reopened->rules(u"w"_s)[0].subject,
+              PermissionRule::Subject(PermissionRule::Read{u"a"_s}));
+    EXPECT_EQ(reopened->rules(u"v"_s).size(), 1u);
+}
+
 TEST_F(PermissionEngineTest, SubjectsThatMatchNothingAreRefused)
 {
     const auto engine = open();
