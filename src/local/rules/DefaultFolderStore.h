@@ -22,6 +22,13 @@ inline const QString chatCommandsOffText = QStringLiteral(
     "Команды в обычных чатах на этом компьютере выключены. Включить их может только человек — в "
     "настройках приложения Velmorix, на вкладке «Папки».");
 
+// The actions whose journal entries the interface shows under the default folder's name.
+inline const QStringList folderActions{QStringLiteral("exec"),      QStringLiteral("tree"),
+                                       QStringLiteral("read_file"), QStringLiteral("write_file"),
+                                       QStringLiteral("diff"),      QStringLiteral("usage"),
+                                       QStringLiteral("stop")};
+
+// Every mode may be chosen for the default folder.
 FolderMode allowedMode(FolderMode mode);
 
 } // namespace DefaultFolder

@@ -43,7 +43,10 @@ struct PermissionRuleError : std::exception
     enum class Case { EmptySubject };
     Case kind = Case::EmptySubject;
     const char *what() const noexcept override { return "permission rule matches nothing"; }
-    friend bool operator==(const PermissionRuleError &, const PermissionRuleError &) = default;
+    friend bool operator==(const PermissionRuleError &a, const PermissionRuleError &b)
+    {
+        return a.kind == b.kind;
+    }
 };
 
 } // namespace velmorix::local

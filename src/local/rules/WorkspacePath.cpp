@@ -80,7 +80,9 @@ Descriptor WorkspacePath::openFolderWithoutLinks(const QString &path)
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0)
         return Descriptor(static_cast<int>(fd));
-    if (errno == ENOSYS)
+    // No openat2 (an old kernel, or a seccomp filter that refuses unknown calls with EPERM; a
+    // refused directory is EACCES): the walk refuses links just as strictly.
+    if (errno == ENOSYS || errno == EPERM)
         return openFolderByWalk(path);
     throw PosixError(errno);
 }

@@ -57,7 +57,7 @@ struct WorkspacePath
                                  const Descriptor &parent, const QString &name);
 
     // An absolute path opened as a folder with no symbolic link anywhere on the way: openat2 with
-    // RESOLVE_NO_SYMLINKS, or on a kernel without it a walk from "/" that opens each name with
+    // RESOLVE_NO_SYMLINKS, or where openat2 is missing a walk from "/" that opens each name with
     // O_NOFOLLOW. Throws PosixError.
     static Descriptor openFolderWithoutLinks(const QString &path);
     static Descriptor openFolderByWalk(const QString &path);

@@ -144,6 +144,22 @@ TEST_F(ApprovalBrokerTest, ExpiryWinsOnlyWhenNothingCameFirst)
     EXPECT_TRUE(m_broker.pendingRequests().empty());
 }
 
+TEST_F(ApprovalBrokerTest, AWithdrawalBeforeTheTimerFiresStands)
+{
+    Waiting waiting;
+    auto task = waitFor(m_broker, requestOf(u"r1"_s, u"c"_s), &waiting);
+    ApprovalUpdates updates = m_broker.updates();
+    (void)runToEnd(updates.next({}));
+    m_broker.cancel(u"c"_s);
+    m_timers->fire(0);
+    m_broker.cancel(u"c"_s);
+    runToEnd(std::move(task));
+    EXPECT_EQ(waiting.outcome, ApprovalOutcome::withdrawn());
+    // One publication for the one withdrawal; the late timer and the second cancel add none.
+    EXPECT_EQ(runToEnd(updates.next({})), std::vector<ApprovalRequest>{});
+    EXPECT_FALSE(hasNewList(updates));
+}
+
 TEST_F(ApprovalBrokerTest, ARequestWithNoTimeLeftExpiresUnseen)
 {
     ApprovalUpdates updates = m_broker.updates();

@@ -98,6 +98,14 @@ TEST_F(WorkspaceFoldersTest, AddsChecksAndStoresFoldersInOrder)
                   runToEnd(folders->add(u"w-1"_s, u"x"_s, u"/nowhere"_s, FolderMode::Ask, {}));
               }),
               WorkspaceFolderError(Case::AlreadyAdded, u"w-1"_s));
+    EXPECT_EQ(refusalOf([&] {
+                  runToEnd(folders->add(u"w-3"_s, u"keys"_s, m_home + u"/.ssh/inner"_s,
+                                        FolderMode::Ask, {}));
+              }),
+              WorkspaceFolderError(Case::Protected, m_home + u"/.ssh/inner"_s));
+    EXPECT_EQ(refusalOf([&] { runToEnd(folders->add(u""_s, u"x"_s, app, FolderMode::Ask, {})); }),
+              WorkspaceFolderError(Case::InvalidWorkspaceID));
+    EXPECT_FALSE(folders->folder(u"w-3"_s));
     runToEnd(folders->setNetwork(NetworkAccess::Closed, u"w-1"_s, {}));
     EXPECT_TRUE(testing::readFile(file()).contains(R"("network":"closed")"));
     runToEnd(folders->setNetwork(std::nullopt, u"w-1"_s, {}));
