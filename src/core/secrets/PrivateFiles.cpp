@@ -80,23 +80,37 @@ bool makeDirectory(const QString &path)
             continue;
         struct stat status
         {};
-        if (::stat(prefix.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        if (::stat(prefix.constData(), &status) != 0)
             return false;
+        if (!S_ISDIR(status.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
     }
     struct stat status
     {};
-    return ::stat(native.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (::stat(native.constData(), &status) != 0)
+        return false;
+    if (!S_ISDIR(status.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 ReadResult readWhole(const QString &path)
 {
     FileDescriptor fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
-        return {errno == ENOENT ? ReadResult::Outcome::Missing : ReadResult::Outcome::Failed, {}};
+        return {errno == ENOENT ? ReadResult::Outcome::Missing : ReadResult::Outcome::Failed,
+                {},
+                errno};
     struct stat status
     {};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return {};
+    if (::fstat(fd.get(), &status) != 0)
+        return {ReadResult::Outcome::Failed, {}, errno};
+    if (!S_ISREG(status.st_mode))
+        return {ReadResult::Outcome::Failed, {}, S_ISDIR(status.st_mode) ? EISDIR : EINVAL};
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(status.st_size));
     char buffer[16384];
@@ -105,7 +119,7 @@ ReadResult readWhole(const QString &path)
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            return {};
+            return {ReadResult::Outcome::Failed, {}, errno};
         }
         if (count == 0)
             break;
@@ -126,7 +140,9 @@ bool writeAtomically(const QString &path, QByteArrayView bytes)
     const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close() &&
                          ::rename(nativeAside.constData(), nativePath(path).constData()) == 0;
     if (!written) {
+        const int error = errno;
         ::unlink(nativeAside.constData());
+        errno = error;
         return false;
     }
     syncDirectory(QFileInfo(path).path());
