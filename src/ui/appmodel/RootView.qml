@@ -229,6 +229,7 @@ Item {
 
                     ComposerView {
                         objectName: "composer"
+                        width: parent.width
                         text: root.appModel.draft
                         controller: composerContext.controller
                         onTextChanged: {

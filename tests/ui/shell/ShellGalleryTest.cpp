@@ -16,15 +16,8 @@ QDir galleryFolder()
     return QDir(QString::fromUtf8(VELMORIX_GALLERY_DIR));
 }
 
-// Chats in every group, an agent, and the three starters of an empty chat.
+// Chats in every group and an agent; the empty chat has the fake's three starters.
 constexpr auto signedIn = R"(
-    fake.promptSuggestions = [
-        { systemImage: "doc.text.magnifyingglass", title: "Разобрать документ",
-          detail: "Выжимка и спорные места", prompt: "" },
-        { systemImage: "envelope", title: "Написать письмо", detail: "По тезисам, в нужном тоне",
-          prompt: "" },
-        { systemImage: "chart.bar", title: "Проанализировать данные",
-          detail: "Таблица, выводы, графики", prompt: "" }];
     fake.sidebarAgents = [{ id: "a1", name: "Юрист" }];
     const day = 24 * 3600 * 1000;
     fake.sidebar.chats = [
@@ -39,7 +32,9 @@ TEST(ShellGallery, Screens)
 {
     const GalleryRenderer renderer(modules, galleryFolder());
     const auto screen = [&](const char *name, const QByteArray &settings) {
-        const QByteArray qml = rootScene(settings, windowSize.width(), windowSize.height());
+        // The page keeps a margin of 24 around the screen.
+        const QByteArray qml =
+            rootScene(settings, windowSize.width() - 48, windowSize.height() - 48);
         renderer.render({name, windowSize, qml.constData()});
     };
     screen("shell-welcome", R"(fake.screen = "launching")");
@@ -61,7 +56,7 @@ TEST(ShellGallery, Screens)
 
     // The address field open with an address that is no server's.
     renderer.render({"shell-signin-invalid-address", windowSize, R"(
-        SignInView { width: 1000; height: 680; showsServer: true
+        SignInView { width: 952; height: 632; showsServer: true
             serverAddress: "ftp://files.example"; isAddressValid: false
             defaultHost: "velmorix.example" })"});
 }

@@ -36,7 +36,13 @@ inline constexpr auto fakeAppModel = R"(
         property SectionRegistry sections: SectionRegistry {}
         property SidebarModel sidebar: SidebarModel {}
         property var sidebarAgents: []
-        property var promptSuggestions: []
+        property var promptSuggestions: [
+            { systemImage: "doc.text.magnifyingglass", title: "Разобрать документ",
+              detail: "Выжимка и спорные места", prompt: "" },
+            { systemImage: "envelope", title: "Написать письмо",
+              detail: "По тезисам, в нужном тоне", prompt: "" },
+            { systemImage: "chart.bar", title: "Проанализировать данные",
+              detail: "Таблица, выводы, графики", prompt: "" }]
         property bool hasAccount: true
         property string accountName: "Анна Петрова"
         property string accountOrganization: "Велмо"
