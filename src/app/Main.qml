@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Velmorix.Design
+import Velmorix.UI.AppModel
 
 // The main window. Hidden until the program shows it; closing it only hides it, and showing it
 // again keeps the model's current state.
@@ -18,7 +19,7 @@ Window {
     visible: false
     color: Theme.palette.windowBackground
 
-    StandInRoot {
+    RootView {
         anchors.fill: parent
         appModel: window.appModel
     }

@@ -23,6 +23,10 @@
 Q_IMPORT_QML_PLUGIN(Velmorix_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velmorix_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Velmorix_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Velmorix_UI_AppModelPlugin)
+Q_IMPORT_QML_PLUGIN(Velmorix_UI_ComposerPlugin)
+Q_IMPORT_QML_PLUGIN(Velmorix_UI_ConversationPlugin)
+Q_IMPORT_QML_PLUGIN(Velmorix_UI_ShellPlugin)
 
 using namespace Qt::StringLiterals;
 using namespace velmorix;

@@ -13,6 +13,8 @@
 #include "core/auth/AuthState.h"
 #include "core/auth/Authenticator.h"
 #include "core/auth/SignInError.h"
+#include "ui/shell/SectionRegistry.h"
+#include "ui/shell/SidebarModel.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtQml/QQmlEngine>
@@ -41,9 +43,14 @@ QString serverFieldText(const ServerAddress &server)
 } // namespace
 
 AppModel::AppModel(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies))
+    : QObject(parent), m_dependencies(std::move(dependencies)),
+      m_sections(std::make_unique<SectionRegistry>()),
+      m_sidebar(std::make_unique<SidebarModel>(m_dependencies.clock, QTimeZone::systemTimeZone()))
 {
     m_serverInput = serverFieldText(initialServer());
+    QJSEngine::setObjectOwnership(m_sections.get(), QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(m_sidebar.get(), QJSEngine::CppOwnership);
+    followShellSources();
 }
 
 AppModel::~AppModel() = default;
@@ -301,6 +308,8 @@ QCoro::Task<> AppModel::enterMain(Stack stack, std::stop_token stop)
 QCoro::Task<> AppModel::resetSession(std::stop_token stop)
 {
     stopSearch();
+    // Edits of the old session's chats end before its library goes.
+    m_chatEdits.clear();
     if (m_library) {
         m_library->stopRefreshing();
         keepDraftAside(m_library->user() ? std::optional<QString>(m_library->user()->id)
@@ -310,6 +319,7 @@ QCoro::Task<> AppModel::resetSession(std::stop_token stop)
     }
     setConversation(nullptr);
     setPendingAgentID(std::nullopt);
+    assignSelection(std::nullopt);
     setAttachments({});
     setCheckpointID(std::nullopt);
     stopVoice();
@@ -355,7 +365,7 @@ void AppModel::startNewChat()
 {
     setChatHostSectionID(std::nullopt);
     newConversation();
-    // The sidebar selection is cleared here once the sidebar comes.
+    assignSelection(std::nullopt);
 }
 
 void AppModel::newConversation()

@@ -8,6 +8,7 @@
 #include "ui/appmodel/ServerChoice.h"
 #include "ui/appmodel/SignInPhase.h"
 #include "ui/appmodel/Stack.h"
+#include "ui/shell/SidebarSelection.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -38,6 +40,8 @@ class ConversationModel;
 } // namespace velmorix::chat
 
 namespace velmorix::ui {
+class SectionRegistry;
+class SidebarModel;
 
 // The root model of the user interface and the program's composition root: which server, the
 // sign-in state, the service stack of that server, and the signed-in session's models (the chat
@@ -53,6 +57,8 @@ class AppModel : public QObject
     QML_SINGLETON
     Q_MOC_INCLUDE("chat/conversation/ConversationModel.h")
     Q_MOC_INCLUDE("chat/library/ChatLibraryModel.h")
+    Q_MOC_INCLUDE("ui/shell/SectionRegistry.h")
+    Q_MOC_INCLUDE("ui/shell/SidebarModel.h")
 
     // "launching", "signIn" or "main".
     Q_PROPERTY(QString screen READ screenText NOTIFY screenChanged)
@@ -69,6 +75,33 @@ class AppModel : public QObject
     // Whether the program starts when the user logs in; the delegate writes the system's state.
     Q_PROPERTY(bool launchesAtLogin READ launchesAtLogin WRITE setLaunchesAtLogin NOTIFY
                    launchesAtLoginChanged)
+
+    // The window shell's state. The selection: "chat", "agent", "device", "section", or "" for
+    // none, with the identifier.
+    Q_PROPERTY(QString selectionKind READ selectionKind NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectionID READ selectionID NOTIFY selectionChanged)
+    // {id, title, systemImage} of the selected section when it is offered; empty otherwise.
+    Q_PROPERTY(QVariantMap selectedSection READ selectedSection NOTIFY selectionChanged)
+    Q_PROPERTY(
+        bool isChatHostSectionSelected READ isChatHostSectionSelected NOTIFY selectionChanged)
+    Q_PROPERTY(bool isSidebarPresented READ isSidebarPresented WRITE setSidebarPresented NOTIFY
+                   isSidebarPresentedChanged)
+    Q_PROPERTY(bool isInspectorPresented READ isInspectorPresented WRITE setInspectorPresented
+                   NOTIFY isInspectorPresentedChanged)
+    Q_PROPERTY(QString chatTitle READ chatTitle NOTIFY chatTitleChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY chatTitleChanged)
+    // A failure for the window's alert; empty when none.
+    Q_PROPERTY(QString alert READ alert NOTIFY alertChanged)
+    Q_PROPERTY(int pendingRequestCount READ pendingRequestCount NOTIFY pendingRequestCountChanged)
+    Q_PROPERTY(velmorix::ui::SectionRegistry *sections READ sections CONSTANT)
+    Q_PROPERTY(velmorix::ui::SidebarModel *sidebar READ sidebar CONSTANT)
+    // {id, name} per agent the sidebar offers a chat with.
+    Q_PROPERTY(QVariantList sidebarAgents READ sidebarAgents NOTIFY sidebarAgentsChanged)
+    Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY accountChanged)
+    Q_PROPERTY(QString accountName READ accountName NOTIFY accountChanged)
+    Q_PROPERTY(QString accountOrganization READ accountOrganization NOTIFY accountChanged)
+    // The host of the built-in server, for the sign-in screen's placeholder and hint.
+    Q_PROPERTY(QString defaultServerHost READ defaultServerHost CONSTANT)
 
 public:
     enum class Screen { Launching, SignIn, Main };
@@ -121,6 +154,28 @@ public:
     const std::vector<chat::UploadedFile> &attachments() const { return m_attachments; }
     bool isSigningIn() const { return m_signInTask.isRunning(); }
 
+    const std::optional<SidebarSelection> &selection() const { return m_selection; }
+    QString selectionKind() const;
+    QString selectionID() const;
+    QVariantMap selectedSection() const;
+    bool isChatHostSectionSelected() const;
+    bool isSidebarPresented() const { return m_sidebarPresented; }
+    void setSidebarPresented(bool presented);
+    bool isInspectorPresented() const { return m_inspectorPresented; }
+    void setInspectorPresented(bool presented);
+    QString chatTitle() const;
+    QString emptyTitle() const;
+    const QString &alert() const { return m_alert; }
+    void setAlert(const QString &text);
+    int pendingRequestCount() const { return 0; }
+    SectionRegistry *sections() const { return m_sections.get(); }
+    SidebarModel *sidebar() const { return m_sidebar.get(); }
+    QVariantList sidebarAgents() const;
+    bool hasAccount() const;
+    QString accountName() const;
+    QString accountOrganization() const;
+    static QString defaultServerHost();
+
     // Resolves the server and connects to it; once connected, does nothing.
     Q_INVOKABLE void start();
     // Signs in to the typed server, connecting to it first when it is another one; one sign-in
@@ -129,8 +184,26 @@ public:
     // Ends a sign-in that waits for the browser; a new one may start at once.
     Q_INVOKABLE void cancelSignIn();
     Q_INVOKABLE void signOut();
-    // An empty new chat, with no section hosting it.
+    // An empty new chat, with no section hosting it; clears the selection.
     Q_INVOKABLE void startNewChat();
+
+    // The sidebar's two-way selection: `kind` "" (or any unknown kind) for none.
+    Q_INVOKABLE void setSelection(const QString &kind, const QString &id);
+    // The rail's choice: choosing the selection again closes a chat open inside its section.
+    Q_INVOKABLE void select(const QString &kind, const QString &id);
+    // The rail's "Чаты": from a section back to the open chat when it has messages, else to none.
+    Q_INVOKABLE void goHome();
+    // Leaves a chat opened inside a section for a fresh one.
+    Q_INVOKABLE void closeSectionChat();
+    Q_INVOKABLE void dismissAlert();
+    // Opens the global search; nothing until the search comes.
+    Q_INVOKABLE void showSearch();
+    // Stops the open chat's turn.
+    Q_INVOKABLE void stopAll();
+    // Asks for the settings window.
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void togglePin(const QString &chatID);
+    Q_INVOKABLE void deleteChat(const QString &chatID);
 
     // The server this model would start with.
     ServerAddress initialServer() const { return m_dependencies.server.initial(); }
@@ -164,6 +237,16 @@ Q_SIGNALS:
     void chatHostSectionIDChanged();
     void checkpointIDChanged();
     void attachmentsChanged();
+    void selectionChanged();
+    void isSidebarPresentedChanged();
+    void isInspectorPresentedChanged();
+    void chatTitleChanged();
+    void alertChanged();
+    void pendingRequestCountChanged();
+    void sidebarAgentsChanged();
+    void accountChanged();
+    // The settings window was asked for; the program's layer opens it.
+    void settingsRequested();
 
 private:
     // A draft left unsent when its user's session ended, given back only to that user.
@@ -174,6 +257,10 @@ private:
     };
 
     void setScreen(Screen screen);
+    void assignSelection(std::optional<SidebarSelection> selection);
+    // Forwards the library's and the conversation's changes to the shell's properties.
+    void followShellSources();
+    void startChatEdit(std::function<QCoro::Task<>(std::stop_token)> edit);
     void setSignInPhase(SignInPhase phase);
     void setPendingAgentID(std::optional<QString> id);
     void setChatHostSectionID(std::optional<QString> id);
@@ -215,8 +302,16 @@ private:
     std::optional<QString> m_checkpointID;
     std::unique_ptr<chat::ChatLibraryModel> m_library;
     std::unique_ptr<chat::ConversationModel> m_conversation;
+    std::optional<SidebarSelection> m_selection;
+    bool m_sidebarPresented = true;
+    bool m_inspectorPresented = false;
+    QString m_alert;
+    std::unique_ptr<SectionRegistry> m_sections;
+    std::unique_ptr<SidebarModel> m_sidebar;
 
     // Last, so that they are cancelled before anything they use goes.
+    // Pins and deletions under way, each to its end; finished ones are dropped at the next.
+    std::list<TaskHandle> m_chatEdits;
     TaskHandle m_signOutTask;
     // A cancelled sign-in until it has unwound; the next one waits for it.
     TaskHandle m_endingSignIn;
