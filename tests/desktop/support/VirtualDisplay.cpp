@@ -22,8 +22,8 @@ VirtualDisplay::VirtualDisplay(const QString &secondLayout)
         return;
     // -displayfd: the server takes the first free display and writes its number once it
     // accepts connections.
-    QStringList arguments{u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s,
-                          u"-screen"_s,    u"0"_s, u"640x480x24"_s};
+    QStringList arguments{u"-displayfd"_s, u"1"_s, u"-nolisten"_s,  u"tcp"_s,
+                          u"-screen"_s,    u"0"_s, u"1280x800x24"_s};
     if (!secondLayout.isEmpty()) {
         if (!makeKeyboardData(secondLayout))
             return;

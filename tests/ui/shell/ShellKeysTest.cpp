@@ -1,7 +1,6 @@
+#include "tests/desktop/support/VirtualDisplay.h"
 #include "tests/support/CoroutineTesting.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QStandardPaths>
@@ -25,70 +24,6 @@ namespace {
 constexpr xcb_keysym_t nextGroup = 0xfe08;
 constexpr xcb_keysym_t controlLeft = 0xffe3;
 constexpr xcb_keysym_t cyrillicTe = 0x6d4;
-
-// Copies the system's keyboard descriptions into `folder`, with the layout "us" standing for US
-// English and Russian as two groups and Caps Lock switching them: Xvfb takes its keymap from
-// these rules when it starts and ignores setxkbmap later.
-bool writeTwoGroupKeyboard(const QString &folder)
-{
-    const QString system = u"/usr/share/X11/xkb"_s;
-    if (!QDir(system).exists())
-        return false;
-    QProcess copy;
-    copy.start(u"cp"_s, {u"-r"_s, system, folder});
-    if (!copy.waitForFinished(30'000) || copy.exitCode() != 0)
-        return false;
-    QFile rules(folder + u"/xkb/rules/evdev"_s);
-    if (!rules.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray text = rules.readAll();
-    rules.close();
-    const QByteArray heading = "! model\t\tlayout\t\t\t\t=\tsymbols\n";
-    const qsizetype at = text.indexOf(heading);
-    if (at < 0)
-        return false;
-    text.insert(at + heading.size(),
-                "  *\t\tus\t\t\t\t=\tpc+us+ru:2+inet(evdev)+capslock(grouplock)\n");
-    return rules.open(QIODevice::WriteOnly | QIODevice::Truncate) && rules.write(text) > 0;
-}
-
-// An Xvfb server started with the keyboard descriptions of `xkbFolder`.
-class LayoutDisplay
-{
-public:
-    explicit LayoutDisplay(const QString &xkbFolder)
-    {
-        const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-        if (xvfb.isEmpty())
-            return;
-        m_server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-xkbdir"_s,
-                              xkbFolder, u"-screen"_s, u"0"_s, u"1280x800x24"_s});
-        if (!m_server.waitForStarted())
-            return;
-        QByteArray output;
-        while (!output.contains('\n') && m_server.waitForReadyRead(10'000))
-            output += m_server.readAllStandardOutput();
-        if (!output.trimmed().isEmpty())
-            m_name = ':' + output.trimmed();
-    }
-
-    ~LayoutDisplay()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(5'000))
-            m_server.kill();
-        m_server.waitForFinished();
-    }
-
-    bool isRunning() const { return !m_name.isEmpty(); }
-    const QByteArray &name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QByteArray m_name;
-};
 
 // Physical keys pressed through XTest, found by the symbols of their groups.
 class Keyboard
@@ -228,11 +163,7 @@ private:
 // letters: Ctrl+N, Ctrl+K, Ctrl+. and, in a chat opened from a section, Ctrl+[.
 TEST(ShellKeys, ActWithARussianLayoutGroup)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    if (!writeTwoGroupKeyboard(folder.path()))
-        GTEST_SKIP() << "no keyboard descriptions under /usr/share/X11/xkb";
-    const LayoutDisplay display(folder.path() + u"/xkb"_s);
+    const desktop::VirtualDisplay display(u"ru"_s);
     if (!display.isRunning())
         GTEST_SKIP() << "Xvfb is not available";
     Keyboard keyboard(display.name());
