@@ -5,6 +5,7 @@
 // frame, whatever it shows) and with a stored session (the first frame of the signed-in screen,
 // which needs the private Secret Service `./dev bench` runs it under).
 #include "bench/BenchApplication.h"
+#include "bench/ChildProcess.h"
 #include "core/auth/AuthSession.h"
 #include "core/auth/SessionStoring.h"
 #include "core/net/ServerAddress.h"
@@ -38,88 +39,9 @@ namespace velmorix::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto startLimit = std::chrono::seconds(30);
 // The stored session's server: nothing listens there, so the library's first load fails at once
 // and the measure is the program's own work.
 constexpr char sessionServer[] = "http://127.0.0.1:9";
-
-// A child whose stderr (or another descriptor) is read through a pipe; ended with the object.
-class Child
-{
-public:
-    // outputFd: the child's descriptor that goes into the pipe (2 for stderr).
-    Child(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
-          int outputFd)
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], outputFd);
-        // Only what the run reads: the display server's chatter goes nowhere.
-        if (outputFd != 2)
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<char *> argv;
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char *> envp;
-        for (const std::string &variable : environment)
-            envp.push_back(const_cast<char *>(variable.c_str()));
-        envp.push_back(nullptr);
-        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        m_output = fds[0];
-    }
-
-    ~Child()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-        if (m_output >= 0)
-            ::close(m_output);
-    }
-
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    bool started() const { return m_pid > 0; }
-    pid_t pid() const { return m_pid; }
-
-    // Reads until `marker` has come, the pipe closes or the limit passes.
-    bool waitFor(const std::string &marker)
-    {
-        const auto deadline = Clock::now() + startLimit;
-        while (m_read.find(marker) == std::string::npos) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd fd{m_output, POLLIN, 0};
-            if (::poll(&fd, 1, int(left.count())) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::read(m_output, buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            m_read.append(buffer, size_t(n));
-        }
-        return true;
-    }
-
-    const std::string &read() const { return m_read; }
-
-private:
-    pid_t m_pid = -1;
-    int m_output = -1;
-    std::string m_read;
-};
 
 // Resident memory of a process in kB, from /proc.
 long residentKilobytes(pid_t pid)
@@ -221,7 +143,7 @@ public:
 
 private:
     std::filesystem::path m_root;
-    std::optional<Child> m_xvfb;
+    std::optional<ChildProcess> m_xvfb;
     std::string m_display;
 };
 
@@ -270,7 +192,7 @@ void firstFrame(benchmark::State &state, const std::vector<std::string> &argumen
     long resident = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        Child child(arguments, environment, 2);
+        ChildProcess child(arguments, environment, 2);
         if (!child.started() || !child.waitFor(marker)) {
             state.SkipWithError("no first frame");
             break;

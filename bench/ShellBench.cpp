@@ -3,6 +3,8 @@
 // missing), with folders of their own, and stops each once its first frame is out. The counter
 // "ratio" is the shell's time over the bare window's in the same run: the welcome screen's
 // target is at most 1.5, the signed-in main window's with 200 chats at most 2.5.
+#include "bench/ChildProcess.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -24,81 +26,6 @@ namespace velmorix::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto frameLimit = std::chrono::seconds(30);
-
-// A child whose descriptor `outputFd` is read through a pipe; ended with the object.
-class ShellChild
-{
-public:
-    ShellChild(const std::vector<std::string> &arguments,
-               const std::vector<std::string> &environment, int outputFd)
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], outputFd);
-        if (outputFd != 2)
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<char *> argv;
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char *> envp;
-        for (const std::string &variable : environment)
-            envp.push_back(const_cast<char *>(variable.c_str()));
-        envp.push_back(nullptr);
-        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        m_output = fds[0];
-    }
-
-    ~ShellChild()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-        if (m_output >= 0)
-            ::close(m_output);
-    }
-
-    ShellChild(const ShellChild &) = delete;
-    ShellChild &operator=(const ShellChild &) = delete;
-
-    bool started() const { return m_pid > 0; }
-
-    bool waitFor(const std::string &marker)
-    {
-        const auto deadline = Clock::now() + frameLimit;
-        while (m_read.find(marker) == std::string::npos) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd fd{m_output, POLLIN, 0};
-            if (::poll(&fd, 1, int(left.count())) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::read(m_output, buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            m_read.append(buffer, size_t(n));
-        }
-        return true;
-    }
-
-    const std::string &read() const { return m_read; }
-
-private:
-    pid_t m_pid = -1;
-    int m_output = -1;
-    std::string m_read;
-};
 
 // A display and empty folders shared by every start.
 class ShellSession
@@ -160,7 +87,7 @@ public:
 
 private:
     std::filesystem::path m_root;
-    std::optional<ShellChild> m_xvfb;
+    std::optional<ChildProcess> m_xvfb;
     std::string m_display;
 };
 
@@ -174,7 +101,7 @@ ShellSession &shellSession()
 std::optional<double> timeToFrame(const std::vector<std::string> &arguments, const char *marker)
 {
     const auto start = Clock::now();
-    ShellChild child(arguments, shellSession().environment(), 2);
+    ChildProcess child(arguments, shellSession().environment(), 2);
     if (!child.started() || !child.waitFor(marker))
         return std::nullopt;
     return std::chrono::duration<double>(Clock::now() - start).count();
