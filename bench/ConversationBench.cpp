@@ -68,30 +68,17 @@ StreamTimes streamLongReply()
 {
     using Clock = std::chrono::steady_clock;
     StreamTimes times;
-    const auto chats = std::make_shared<StoredChats>(1'000);
-    const auto turns = std::make_shared<ScriptedTurns>();
-    auto model = openModel(chats, turns);
-    if (!loadFirstPage(*model) || !loadEarlierUntil(*model, 1'000))
+    ShownChat chat(1'000);
+    if (!chat.isShown() || !chat.startReply())
         return times;
-    model->send(u"Подготовь подробный отчёт"_s, {});
-    if (!pumpUntil([&turns] { return turns->writer().has_value(); }))
-        return times;
-
-    int changes = 0;
-    QObject::connect(model->messageList(), &QAbstractItemModel::dataChanged, model.get(),
-                     [&changes] { ++changes; });
     const QString &reply = longReply();
     const qsizetype deltas = reply.size() / streamDeltaSize;
     const qsizetype tenth = deltas / 10;
     Clock::duration first{};
     Clock::duration last{};
     for (qsizetype index = 0; index < deltas; ++index) {
-        const int before = changes;
         const Clock::time_point start = Clock::now();
-        turns->writer()->yield(TurnFrame{.id = QString::number(index),
-                                         .event = TurnEvent{TurnEvent::Text{reply.mid(
-                                             index * streamDeltaSize, streamDeltaSize)}}});
-        if (!pumpUntil([&changes, before] { return changes > before; }))
+        if (!chat.streamText(reply.mid(index * streamDeltaSize, streamDeltaSize)))
             return times;
         const Clock::duration spent = Clock::now() - start;
         if (index < tenth)
@@ -100,12 +87,10 @@ StreamTimes streamLongReply()
             last += spent;
     }
     const QString streamed = reply.left(deltas * streamDeltaSize);
-    const ChatMessage &shown = model->messages().back();
-    if (model->rawContent(shown.id) != streamed ||
+    const ChatMessage &shown = chat.model->messages().back();
+    if (chat.model->rawContent(shown.id) != streamed ||
         shown.text != MessageContent::parsing(streamed, true).text)
         return times;
-    model.reset();
-    drainEvents();
     times.firstTenth = std::chrono::duration<double>(first).count() / double(tenth);
     times.lastTenth = std::chrono::duration<double>(last).count() / double(tenth);
     times.ok = true;
@@ -167,22 +152,12 @@ RowsStreamTimes streamIntoRows(ReplyShape shape, bool withRows)
 {
     using Clock = std::chrono::steady_clock;
     RowsStreamTimes times;
-    const auto chats = std::make_shared<StoredChats>(1'000);
-    const auto turns = std::make_shared<ScriptedTurns>();
-    auto model = openModel(chats, turns);
-    if (!loadFirstPage(*model) || !loadEarlierUntil(*model, 1'000))
-        return times;
     BenchFrames frames;
-    std::unique_ptr<ui::ConversationRows> rows;
+    ShownChat chat(1'000);
     if (withRows)
-        rows = std::make_unique<ui::ConversationRows>(model->messageList(), std::nullopt, &frames);
-    model->send(u"Подготовь подробный отчёт"_s, {});
-    if (!pumpUntil([&turns] { return turns->writer().has_value(); }))
+        chat.showRows(&frames);
+    if (!chat.isShown() || !chat.startReply())
         return times;
-
-    int changes = 0;
-    QObject::connect(model->messageList(), &QAbstractItemModel::dataChanged, model.get(),
-                     [&changes] { ++changes; });
     const QString &reply = shapedReply(shape);
     const qsizetype deltas = reply.size() / rowsDeltaSize;
     const qsizetype tenth = deltas / 10;
@@ -193,12 +168,8 @@ RowsStreamTimes streamIntoRows(ReplyShape shape, bool withRows)
     Clock::duration framesLast{};
     qsizetype frameCount = 0;
     for (qsizetype index = 0; index < deltas; ++index) {
-        const int before = changes;
         const Clock::time_point start = Clock::now();
-        turns->writer()->yield(TurnFrame{
-            .id = QString::number(index),
-            .event = TurnEvent{TurnEvent::Text{reply.mid(index * rowsDeltaSize, rowsDeltaSize)}}});
-        if (!pumpUntil([&changes, before] { return changes > before; }))
+        if (!chat.streamText(reply.mid(index * rowsDeltaSize, rowsDeltaSize)))
             return times;
         if ((index + 1) % (rowsFrameEvery / rowsDeltaSize) == 0) {
             const Clock::time_point frame = Clock::now();
@@ -218,16 +189,13 @@ RowsStreamTimes streamIntoRows(ReplyShape shape, bool withRows)
         else if (index >= deltas - tenth)
             last += spent;
     }
-    if (rows) {
+    if (chat.rows) {
         // The rows grown delta by delta are the rows a whole parse gives.
         frames.tick();
-        const ui::ConversationRows whole(model->messageList(), std::nullopt, nullptr);
-        if (rows->list()->rows() != whole.list()->rows())
+        const ui::ConversationRows whole(chat.model->messageList(), std::nullopt, nullptr);
+        if (chat.rows->list()->rows() != whole.list()->rows())
             return times;
     }
-    rows.reset();
-    model.reset();
-    drainEvents();
     times.firstTenth = std::chrono::duration<double>(first).count() / double(tenth);
     times.lastTenth = std::chrono::duration<double>(last).count() / double(tenth);
     times.perDelta = std::chrono::duration<double>(all).count() / double(deltas);

@@ -1,8 +1,11 @@
 #include "bench/ConversationFixtures.h"
 
+#include "chat/turn/TurnEvent.h"
 #include "core/async/Sleep.h"
+#include "ui/conversation/ConversationRows.h"
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QAbstractItemModel>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 
@@ -155,6 +158,42 @@ bool loadEarlierUntil(ConversationModel &model, std::size_t count)
             return false;
     }
     return true;
+}
+
+ShownChat::ShownChat(int count)
+    : chats(std::make_shared<StoredChats>(count)), turns(std::make_shared<ScriptedTurns>()),
+      model(openModel(chats, turns))
+{
+    m_shown = loadFirstPage(*model) && loadEarlierUntil(*model, std::size_t(count)) &&
+              model->messages().size() == std::size_t(count);
+    QObject::connect(model->messageList(), &QAbstractItemModel::dataChanged, model.get(),
+                     [this] { ++m_changes; });
+}
+
+ShownChat::~ShownChat()
+{
+    rows.reset();
+    model.reset();
+    drainEvents();
+}
+
+void ShownChat::showRows(ui::FrameScheduler *frames)
+{
+    rows = std::make_unique<ui::ConversationRows>(model->messageList(), std::nullopt, frames);
+}
+
+bool ShownChat::startReply()
+{
+    model->send(u"Подготовь подробный отчёт"_s, {});
+    return pumpUntil([this] { return turns->writer().has_value(); });
+}
+
+bool ShownChat::streamText(const QString &text)
+{
+    const int before = m_changes;
+    turns->writer()->yield(
+        TurnFrame{.id = QString::number(m_frames++), .event = TurnEvent{TurnEvent::Text{text}}});
+    return pumpUntil([this, before] { return m_changes > before; });
 }
 
 void BenchFrames::tick()

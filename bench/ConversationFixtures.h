@@ -14,6 +14,10 @@
 #include <memory>
 #include <optional>
 
+namespace velmorix::ui {
+class ConversationRows;
+}
+
 // What the conversation benchmarks share: a stored history, a turn endpoint the benchmark writes
 // into, the model opened over them, frames made by hand and the long replies streamed.
 namespace velmorix::bench {
@@ -67,6 +71,36 @@ std::unique_ptr<chat::ConversationModel> openModel(const std::shared_ptr<StoredC
 bool loadFirstPage(chat::ConversationModel &model);
 // Pages back until at least `count` messages are shown or none are left.
 bool loadEarlierUntil(chat::ConversationModel &model, std::size_t count);
+
+// A model showing `count` stored messages (all of them, or `isShown()` is false), optionally its
+// rows, and a reply the benchmark streams into it. Taken down, it lets the model's coroutines
+// wind down.
+class ShownChat
+{
+public:
+    explicit ShownChat(int count);
+    ~ShownChat();
+    ShownChat(const ShownChat &) = delete;
+    ShownChat &operator=(const ShownChat &) = delete;
+
+    bool isShown() const { return m_shown; }
+    // Keeps rows over the model's messages, their streaming changes waiting for `frames`.
+    void showRows(ui::FrameScheduler *frames);
+    // Sends a message and waits until its reply can be written.
+    bool startReply();
+    // One more piece of the reply's text; returns once the message list has changed.
+    bool streamText(const QString &text);
+
+    std::shared_ptr<StoredChats> chats;
+    std::shared_ptr<ScriptedTurns> turns;
+    std::unique_ptr<chat::ConversationModel> model;
+    std::unique_ptr<ui::ConversationRows> rows;
+
+private:
+    bool m_shown = false;
+    int m_changes = 0;
+    int m_frames = 0;
+};
 
 // Frames made by the benchmark when it says so.
 class BenchFrames : public ui::FrameScheduler

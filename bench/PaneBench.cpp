@@ -39,33 +39,6 @@ double seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-// A model showing `count` stored messages, and its rows.
-struct ShownChat
-{
-    explicit ShownChat(int count, ui::FrameScheduler *frames = nullptr)
-        : chats(std::make_shared<StoredChats>(count)), turns(std::make_shared<ScriptedTurns>()),
-          model(openModel(chats, turns))
-    {
-        if (!loadFirstPage(*model) || !loadEarlierUntil(*model, std::size_t(count)) ||
-            model->messages().size() != std::size_t(count))
-            return;
-        rows = std::make_unique<ui::ConversationRows>(model->messageList(), std::nullopt, frames);
-    }
-    ~ShownChat()
-    {
-        rows.reset();
-        model.reset();
-        drainEvents();
-    }
-    ShownChat(const ShownChat &) = delete;
-    ShownChat &operator=(const ShownChat &) = delete;
-
-    std::shared_ptr<StoredChats> chats;
-    std::shared_ptr<ScriptedTurns> turns;
-    std::unique_ptr<chat::ConversationModel> model;
-    std::unique_ptr<ui::ConversationRows> rows;
-};
-
 // --- A reply streamed into the pane ---------------------------------------------------------
 
 struct PaneStreamTimes
@@ -83,19 +56,16 @@ PaneStreamTimes streamIntoPane(ReplyShape shape)
 {
     PaneStreamTimes times;
     BenchFrames frames;
-    ShownChat chat(1'000, &frames);
+    ShownChat chat(1'000);
+    chat.showRows(&frames);
     PaneWindow pane;
-    if (!chat.rows || !pane.isReady())
+    if (!chat.isShown() || !pane.isReady())
         return times;
     pane.setRows(chat.rows->list());
     pane.settle();
-    chat.model->send(u"Подготовь подробный отчёт"_s, {});
-    if (!pumpUntil([&chat] { return chat.turns->writer().has_value(); }))
+    if (!chat.startReply())
         return times;
 
-    int changes = 0;
-    QObject::connect(chat.model->messageList(), &QAbstractItemModel::dataChanged, chat.model.get(),
-                     [&changes] { ++changes; });
     const QString &reply = shapedReply(shape);
     const qsizetype deltas = reply.size() / smallDeltaSize;
     const qsizetype tenth = deltas / 10;
@@ -105,12 +75,7 @@ PaneStreamTimes streamIntoPane(ReplyShape shape)
     qsizetype firstFrames = 0;
     qsizetype lastFrames = 0;
     for (qsizetype index = 0; index < deltas; ++index) {
-        const int before = changes;
-        chat.turns->writer()->yield(
-            chat::TurnFrame{.id = QString::number(index),
-                            .event = chat::TurnEvent{chat::TurnEvent::Text{
-                                reply.mid(index * smallDeltaSize, smallDeltaSize)}}});
-        if (!pumpUntil([&changes, before] { return changes > before; }))
+        if (!chat.streamText(reply.mid(index * smallDeltaSize, smallDeltaSize)))
             return times;
         if ((index + 1) % deltasPerFrame != 0)
             continue;
@@ -187,7 +152,9 @@ void BM_PaneOpen(benchmark::State &state)
     const int count = int(state.range(0));
     ShownChat before(1);
     ShownChat chat(count);
-    if (!before.rows || !chat.rows) {
+    before.showRows(nullptr);
+    chat.showRows(nullptr);
+    if (!before.isShown() || !chat.isShown()) {
         state.SkipWithError("the chats did not load");
         return;
     }
@@ -245,8 +212,9 @@ void BM_PaneScroll(benchmark::State &state)
     ensureApplication();
     const int count = int(state.range(0));
     ShownChat chat(count);
+    chat.showRows(nullptr);
     PaneWindow pane;
-    if (!chat.rows || !pane.isReady()) {
+    if (!chat.isShown() || !pane.isReady()) {
         state.SkipWithError("the chat or the pane was not made");
         return;
     }
