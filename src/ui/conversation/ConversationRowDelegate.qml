@@ -32,12 +32,12 @@ Item {
     property string footnote
     property bool showsCopy: false
 
-    // What the list gives every row: the column, the other pieces of a block, the message's
+    // What the list gives every row: the column, the other slices of a cut block, the message's
     // whole text for copying (a function of the row's index; none hides the copy button) and
     // which message the pointer is over.
     property real columnX: 0
     property real columnWidth: width
-    property RowPieces pieces: null
+    property BlockSlices slices: null
     property var textOfRow: null
     property string hoveredMessage
 
@@ -87,7 +87,7 @@ Item {
         })[row.kind] ?? null
     }
 
-    // The pieces reach the row by its id: Qt 6.4 cannot bind a component that a Loader makes to
+    // The components reach the row by its id: Qt 6.4 cannot bind a component that a Loader makes to
     // the file's context, so the linter cannot see that they always run inside this row.
     // qmllint disable unqualified
     Component {
@@ -141,13 +141,13 @@ Item {
     Component {
         id: codeRow
 
-        CodePiece {
+        CodeSlice {
             code: row.text
             language: row.language
             continuesAbove: row.continuesAbove
             continuesBelow: row.continuesBelow
             blockText: function() {
-                return row.pieces ? row.pieces.blockText(row.index) : row.text
+                return row.slices ? row.slices.blockText(row.index) : row.text
             }
         }
     }
@@ -191,7 +191,7 @@ Item {
     Component {
         id: tableRow
 
-        TablePiece {
+        TableSlice {
             header: row.tableHeader
             alignments: row.tableAlignments
             rows: row.tableRows
@@ -202,9 +202,9 @@ Item {
             columnWidths: {
                 // Measured again whenever this piece's cells change.
                 const cells = [row.tableHeader, row.tableRows]
-                if (!row.pieces || cells.length === 0)
+                if (!row.slices || cells.length === 0)
                     return []
-                return row.pieces.tableColumnWidths(row.index, Theme.typeface.captionStrong,
+                return row.slices.tableColumnWidths(row.index, Theme.typeface.captionStrong,
                                                     cellFont, 360, Theme.spacing.lg)
             }
         }

@@ -155,7 +155,7 @@ Item {
         width: ListView.view.width
         columnX: root.columnX
         columnWidth: root.columnWidth
-        pieces: rowPieces
+        slices: blockSlices
         textOfRow: root.textOfRow
         hoveredMessage: root.hoveredMessage
 
@@ -192,8 +192,8 @@ Item {
     }
     // qmllint enable unqualified
 
-    RowPieces {
-        id: rowPieces
+    BlockSlices {
+        id: blockSlices
 
         rows: root.rows
     }

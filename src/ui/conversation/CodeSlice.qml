@@ -3,10 +3,10 @@ import Velmorix.Design
 import Velmorix.Kit as Kit
 import Velmorix.UI.Conversation
 
-// A code block, or one piece of a long one: the header (language or "код", and the copy
-// button) on the first piece only, the code verbatim in monospaced type, never wrapped and
+// A code block, or one slice of a long one: the header (language or "код", and the copy
+// button) on the first slice only, the code verbatim in monospaced type, never wrapped and
 // scrolled sideways when wider than the block. Rounded corners and borders only at the block's
-// real top and bottom, so its pieces read as one block.
+// real top and bottom, so its slices read as one block.
 Item {
     id: root
 
@@ -22,7 +22,7 @@ Item {
     implicitHeight: header.height + codeView.height
     clip: root.continuesAbove || root.continuesBelow
 
-    // Taller than the piece on a side where the block goes on, so corners and border show only
+    // Taller than the slice on a side where the block goes on, so corners and border show only
     // at its real ends.
     Rectangle {
         y: root.continuesAbove ? -root.radius : 0

@@ -4,7 +4,7 @@ import QtQuick
 import Velmorix.Design
 import Velmorix.UI.Conversation
 
-// A table, or one piece of a long one: the header band on the first piece, a hairline above
+// A table, or one slice of a long one: the header band on the first slice, a hairline above
 // every row, cells of inline text at most 360 points wide, aligned per column. A table wider than
 // the message scrolls sideways. Corners and borders only at the table's real top and bottom.
 Item {
@@ -155,7 +155,7 @@ Item {
             }
         }
 
-        // The outline over the grid, taller than the piece where the table goes on.
+        // The outline over the grid, taller than the slice where the table goes on.
         Rectangle {
             y: root.continuesAbove ? -root.radius : 0
             width: frame.width

@@ -11,9 +11,9 @@ namespace velmorix::ui {
 
 class ConversationRowList;
 
-// What a row needs of the other pieces of its block: a long code block or table is cut into
+// What a row needs of the other slices of its block: a long code block or table is cut into
 // several rows, yet it is copied whole and its columns line up across the cuts.
-class RowPieces : public QObject
+class BlockSlices : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -21,17 +21,17 @@ class RowPieces : public QObject
     Q_PROPERTY(velmorix::ui::ConversationRowList *rows READ rows WRITE setRows NOTIFY rowsChanged)
 
 public:
-    explicit RowPieces(QObject *parent = nullptr);
+    explicit BlockSlices(QObject *parent = nullptr);
 
     ConversationRowList *rows() const { return m_rows; }
     void setRows(ConversationRowList *rows);
 
-    // The whole text of the block whose piece is at `row`: the pieces' texts joined by line
-    // breaks (each piece ends at a line end, without it). The row's own text when it stands
+    // The whole text of the block whose slice is at `row`: the slices' texts joined by line
+    // breaks (each slice ends at a line end, without it). The row's own text when it stands
     // alone; empty for no row.
     Q_INVOKABLE QString blockText(int row) const;
-    // The width of each column of the table whose piece is at `row`, over the header and every
-    // row of every piece: the widest cell's text, at most `maxTextWidth`, plus `padding` on
+    // The width of each column of the table whose slice is at `row`, over the header and every
+    // row of every slice: the widest cell's text, at most `maxTextWidth`, plus `padding` on
     // both sides.
     Q_INVOKABLE QVariantList tableColumnWidths(int row, const QFont &headerFont,
                                                const QFont &cellFont, qreal maxTextWidth,

@@ -1,4 +1,4 @@
-#include "ui/conversation/RowPieces.h"
+#include "ui/conversation/BlockSlices.h"
 
 #include "ui/conversation/ConversationRowList.h"
 
@@ -9,9 +9,9 @@
 
 namespace velmorix::ui {
 
-RowPieces::RowPieces(QObject *parent) : QObject(parent) {}
+BlockSlices::BlockSlices(QObject *parent) : QObject(parent) {}
 
-void RowPieces::setRows(ConversationRowList *rows)
+void BlockSlices::setRows(ConversationRowList *rows)
 {
     if (m_rows == rows)
         return;
@@ -19,13 +19,13 @@ void RowPieces::setRows(ConversationRowList *rows)
     Q_EMIT rowsChanged();
 }
 
-QString RowPieces::blockText(int row) const
+QString BlockSlices::blockText(int row) const
 {
     return m_rows ? m_rows->blockText(row) : QString();
 }
 
-QVariantList RowPieces::tableColumnWidths(int row, const QFont &headerFont, const QFont &cellFont,
-                                          qreal maxTextWidth, qreal padding) const
+QVariantList BlockSlices::tableColumnWidths(int row, const QFont &headerFont, const QFont &cellFont,
+                                            qreal maxTextWidth, qreal padding) const
 {
     if (!m_rows || row < 0 || row >= m_rows->size())
         return {};
