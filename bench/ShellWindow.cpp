@@ -58,6 +58,13 @@ constexpr auto windowQml = R"(
             property string accountName: "Анна Петрова"
             property string accountOrganization: "Велмо"
             property string draft: ""
+            property var presenter: null
+            property bool isLoadingConversation: false
+            property bool hasEarlierMessages: false
+            property bool isConversationRunning: false
+            property string conversationNotice: ""
+            property var pendingQuestion: undefined
+            property var promptSuggestions: []
             signal selectionChanged()
             function setSelection(kind, id) {}
             Component.onCompleted: {

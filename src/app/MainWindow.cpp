@@ -1,6 +1,13 @@
 #include "app/MainWindow.h"
 
+#include "core/async/Sleep.h"
 #include "design/Appearance.h"
+#include "ui/conversation/DesktopMediaActions.h"
+#include "ui/conversation/MediaFileName.h"
+#include "ui/conversation/MediaServices.h"
+#include "ui/conversation/MediaTemporaryFiles.h"
+#include "ui/conversation/SystemMediaDesktop.h"
+#include "ui/conversation/WindowFrameScheduler.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtQuick/QQuickWindow>
@@ -16,11 +23,16 @@ Q_LOGGING_CATEGORY(lcWindow, "velmorix.app.window")
 } // namespace
 
 MainWindow::MainWindow(QObject &rootModel, design::Appearance &appearance, QObject *parent)
-    : QObject(parent), m_rootModel(rootModel)
+    : QObject(parent), m_rootModel(rootModel),
+      m_mediaServices(std::make_unique<ui::MediaServices>(
+          std::make_shared<ui::DesktopMediaActions>(std::make_shared<ui::SystemMediaDesktop>(),
+                                                    ui::MediaTemporaryFiles()),
+          &ui::defaultMediaFileName, liveSleeper()))
 {
     m_engine.setNetworkAccessManagerFactory(&m_networkAccess);
     m_engine.addImportPath(u"qrc:/qt/qml"_s);
     design::Appearance::install(m_engine, appearance);
+    ui::MediaServices::install(m_engine, *m_mediaServices);
 }
 
 MainWindow::~MainWindow() = default;
@@ -37,6 +49,7 @@ bool MainWindow::load()
     m_window = qobject_cast<QQuickWindow *>(roots.constFirst());
     if (!m_window)
         return false;
+    m_frames = std::make_unique<ui::WindowFrameScheduler>(m_window);
     connect(
         m_window, &QQuickWindow::frameSwapped, this,
         [this] {

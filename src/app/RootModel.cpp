@@ -3,6 +3,7 @@
 #include "app/SystemWebAuthenticationPresenter.h"
 #include "core/net/NetworkAccessTransport.h"
 #include "core/secrets/KeychainVaultRegistry.h"
+#include "ui/conversation/DesktopLinkOpener.h"
 
 namespace velmorix::app {
 
@@ -17,6 +18,7 @@ std::unique_ptr<RootModel> makeRootModel(const RootModelInputs &inputs)
         .secrets = ui::AppSecrets::keychain(*inputs.vaults, ui::AppSecrets::serviceName.toString()),
         .makeTransport = [] { return std::make_shared<NetworkAccessTransport>(); },
         .makePresenter = [presenter] { return presenter; },
+        .links = std::make_shared<ui::DesktopLinkOpener>(),
     });
 }
 

@@ -12,10 +12,12 @@
 #include "design/Appearance.h"
 #include "design/CompositorProbe.h"
 #include "design/PortalDesktopAppearance.h"
+#include "ui/conversation/MediaTemporaryFiles.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QTextStream>
+#include <QtCore/QThreadPool>
 #include <QtDBus/QDBusConnection>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtWidgets/QApplication>
@@ -106,6 +108,9 @@ int main(int argc, char *argv[])
     MainWindow window(*model, appearance);
     if (!window.load())
         return 1;
+    model->setFrameScheduler(window.frameScheduler());
+    // Yesterday's opened and copied media go, away from the start of the window.
+    QThreadPool::globalInstance()->start([] { ui::MediaTemporaryFiles().removeStale(); });
     delegate.attach(*model, [&window] { window.show(); });
     delegate.showMainWindow();
     return QCoreApplication::exec();

@@ -264,6 +264,18 @@ QCoro::Task<> ChatLibraryModel::runRefreshStatuses(std::stop_token stop)
     ids.reserve(m_chats.size());
     for (const ChatInfo &chat : m_chats.all())
         ids.append(chat.id);
+    co_await applyStatusesOf(std::move(ids), std::move(stop));
+}
+
+QCoro::Task<> ChatLibraryModel::refreshChatStatus(QString id, std::stop_token stop)
+{
+    return m_operations.start(
+        [this, id](std::stop_token token) { return applyStatusesOf({id}, token); },
+        std::move(stop));
+}
+
+QCoro::Task<> ChatLibraryModel::applyStatusesOf(QStringList ids, std::stop_token stop)
+{
     if (ids.isEmpty())
         co_return;
     // A background read: on failure the next interval tries again.

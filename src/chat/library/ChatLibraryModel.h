@@ -116,6 +116,8 @@ public:
     QCoro::Task<> refresh(std::stop_token stop = {}) { return reloadChats(std::move(stop)); }
     // Asks the statuses of every listed chat; a failure changes nothing and shows nothing.
     QCoro::Task<> refreshStatuses(std::stop_token stop = {});
+    // The status of one chat (the one just opened), as the periodic refresh reads all.
+    QCoro::Task<> refreshChatStatus(QString id, std::stop_token stop = {});
     // Refreshes the statuses once per interval, the first one interval from now.
     void startRefreshing();
     void stopRefreshing();
@@ -201,6 +203,7 @@ private:
     QCoro::Task<> runLoad(std::stop_token stop);
     QCoro::Task<> runReloadChats(std::stop_token stop);
     QCoro::Task<> runRefreshStatuses(std::stop_token stop);
+    QCoro::Task<> applyStatusesOf(QStringList ids, std::stop_token stop);
     QCoro::Task<> runRefresher(std::stop_token stop);
     QCoro::Task<> runRename(QString id, QString title, std::int64_t generation,
                             std::stop_token stop);

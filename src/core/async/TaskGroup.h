@@ -33,6 +33,14 @@ public:
         return ended;
     }
 
+    // Runs `body` at once, as start() does, for a caller that does not wait for its end.
+    template <TaskBody Body>
+    void run(Body body)
+    {
+        dropEnded();
+        m_tasks.push_back(TaskHandle::start(std::move(body)));
+    }
+
     void cancelAll();
     std::size_t runningCount() const;
 

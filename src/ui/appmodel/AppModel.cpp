@@ -4,6 +4,7 @@
 #include "chat/library/ChatLibraryModel.h"
 #include "chat/library/ChatsService.h"
 #include "chat/library/DefaultsModelPreference.h"
+#include "chat/library/FilesService.h"
 #include "chat/turn/ReconnectPolicy.h"
 #include "chat/turn/TurnService.h"
 #include "core/account/FeatureAccess.h"
@@ -13,6 +14,8 @@
 #include "core/auth/AuthState.h"
 #include "core/auth/Authenticator.h"
 #include "core/auth/SignInError.h"
+#include "ui/conversation/ConversationPresenter.h"
+#include "ui/conversation/MediaLibrary.h"
 #include "ui/shell/SectionRegistry.h"
 #include "ui/shell/SidebarModel.h"
 
@@ -153,6 +156,8 @@ void AppModel::connectTo(ServerAddress server)
 {
     m_authObservation.cancel();
     m_stack = makeStack(std::move(server));
+    m_mediaLibrary = std::make_shared<MediaLibrary>(mediaLibraryCapacity,
+                                                    MediaLibrary::filesLoader(m_stack->files));
     Q_EMIT stackChanged();
     m_authObservation = TaskHandle::start(
         [this, stack = *m_stack](std::stop_token stop) { return observeAuthState(stack, stop); });
@@ -308,8 +313,10 @@ QCoro::Task<> AppModel::enterMain(Stack stack, std::stop_token stop)
 QCoro::Task<> AppModel::resetSession(std::stop_token stop)
 {
     stopSearch();
-    // Edits of the old session's chats end before its library goes.
+    // Edits of the old session's chats, its sends and follow-ups end before its library goes.
     m_chatEdits.clear();
+    m_sessionTasks.cancelAll();
+    m_agentChatCreation.reset();
     if (m_library) {
         m_library->stopRefreshing();
         keepDraftAside(m_library->user() ? std::optional<QString>(m_library->user()->id)
@@ -366,33 +373,6 @@ void AppModel::startNewChat()
     setChatHostSectionID(std::nullopt);
     newConversation();
     assignSelection(std::nullopt);
-}
-
-void AppModel::newConversation()
-{
-    if (!m_stack || !m_library)
-        return;
-    setPendingAgentID(std::nullopt);
-    resetComposerState();
-    // Exists at the server only after its first turn: nothing is sent here.
-    auto conversation = std::make_unique<chat::ConversationModel>(
-        chat::ChatLibraryModel::newChatID(), m_stack->chats, m_stack->turns,
-        m_library->sendContext(),
-        chat::ConversationOptions{.isNew = true, .needsTitle = true, .isReadOnly = false},
-        chat::ReconnectPolicy{}, m_dependencies.sleep);
-    setConversation(std::move(conversation));
-}
-
-void AppModel::setConversation(std::unique_ptr<chat::ConversationModel> conversation)
-{
-    // The conversation's turn signals reach the model once the chat operations come.
-    if (conversation)
-        QJSEngine::setObjectOwnership(conversation.get(), QJSEngine::CppOwnership);
-    // The views let go of the old one before it is deleted, at the end of this function.
-    const std::unique_ptr<chat::ConversationModel> previous =
-        std::exchange(m_conversation, std::move(conversation));
-    if (previous || m_conversation)
-        Q_EMIT conversationChanged();
 }
 
 void AppModel::resetComposerState()

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "chat/conversation/ConversationOptions.h"
+#include "chat/conversation/ConversationSignal.h"
+#include "chat/turn/SendContext.h"
 #include "chat/wire/UploadedFile.h"
 #include "core/async/Clock.h"
+#include "core/async/SharedTask.h"
 #include "core/async/Sleep.h"
+#include "core/async/TaskGroup.h"
 #include "core/async/TaskHandle.h"
 #include "ui/appmodel/AppSecrets.h"
 #include "ui/appmodel/ServerChoice.h"
 #include "ui/appmodel/SignInPhase.h"
 #include "ui/appmodel/Stack.h"
+#include "ui/conversation/PendingQuestion.h"
+#include "ui/conversation/PromptSuggestion.h"
 #include "ui/shell/SidebarSelection.h"
 
 #include <QCoro/QCoroTask>
@@ -22,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <utility>
 #include <vector>
 
 class QJSEngine;
@@ -40,6 +48,10 @@ class ConversationModel;
 } // namespace velmorix::chat
 
 namespace velmorix::ui {
+class ConversationPresenter;
+class FrameScheduler;
+class LinkOpening;
+class MediaLibrary;
 class SectionRegistry;
 class SidebarModel;
 
@@ -59,6 +71,7 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("chat/library/ChatLibraryModel.h")
     Q_MOC_INCLUDE("ui/shell/SectionRegistry.h")
     Q_MOC_INCLUDE("ui/shell/SidebarModel.h")
+    Q_MOC_INCLUDE("ui/conversation/ConversationPresenter.h")
 
     // "launching", "signIn" or "main".
     Q_PROPERTY(QString screen READ screenText NOTIFY screenChanged)
@@ -103,6 +116,22 @@ class AppModel : public QObject
     // The host of the built-in server, for the sign-in screen's placeholder and hint.
     Q_PROPERTY(QString defaultServerHost READ defaultServerHost CONSTANT)
 
+    // The open chat for the conversation pane: its rows and row actions; null without one.
+    Q_PROPERTY(
+        velmorix::ui::ConversationPresenter *presenter READ presenter NOTIFY conversationChanged)
+    // The one line above the composer; empty when none.
+    Q_PROPERTY(QString conversationNotice READ conversationNotice NOTIFY conversationNoticeChanged)
+    // The PendingQuestion the running turn waits on; undefined while none.
+    Q_PROPERTY(QVariant pendingQuestion READ pendingQuestionValue NOTIFY pendingQuestionChanged)
+    Q_PROPERTY(bool hasEarlierMessages READ hasEarlierMessages NOTIFY conversationFlagsChanged)
+    Q_PROPERTY(
+        bool isLoadingConversation READ isLoadingConversation NOTIFY conversationFlagsChanged)
+    Q_PROPERTY(
+        bool isConversationRunning READ isConversationRunning NOTIFY conversationFlagsChanged)
+    // {systemImage, title, detail, prompt, hasPlace, place} per chip of the empty chat.
+    Q_PROPERTY(
+        QVariantList promptSuggestions READ promptSuggestionList NOTIFY promptSuggestionsChanged)
+
 public:
     enum class Screen { Launching, SignIn, Main };
 
@@ -110,6 +139,7 @@ public:
     static constexpr QStringView sessionEndedText = u"Сеанс завершён. Войдите заново.";
     static constexpr QStringView signInCancelledText = u"Вход отменён.";
     static constexpr std::chrono::seconds libraryRefreshInterval{60};
+    static constexpr int mediaLibraryCapacity = 24;
 
     // Everything the model reaches the outside through, so tests put in their own.
     struct Dependencies
@@ -123,6 +153,8 @@ public:
         Clock clock = liveClock();
         // Given to the models the app model makes.
         Sleeper sleep = liveSleeper();
+        // Where the links of replies open; none opens nothing.
+        std::shared_ptr<LinkOpening> links;
     };
 
     explicit AppModel(Dependencies dependencies, QObject *parent = nullptr);
@@ -176,6 +208,20 @@ public:
     QString accountOrganization() const;
     static QString defaultServerHost();
 
+    ConversationPresenter *presenter() const { return m_presenter.get(); }
+    const QString &conversationNotice() const { return m_notice; }
+    const std::optional<PendingQuestion> &pendingQuestion() const { return m_question; }
+    QVariant pendingQuestionValue() const;
+    bool hasEarlierMessages() const { return m_flags.hasEarlier; }
+    bool isLoadingConversation() const { return m_flags.isLoading; }
+    bool isConversationRunning() const { return m_flags.isRunning; }
+    const std::vector<PromptSuggestion> &promptSuggestions() const { return m_suggestions; }
+    QVariantList promptSuggestionList() const;
+    // Streaming changes of the pane wait for the window's frames; none applies them at once. The
+    // window outlives the model's use of it: it is set once the window exists.
+    void setFrameScheduler(FrameScheduler *frames) { m_frames = frames; }
+    MediaLibrary *mediaLibrary() const { return m_mediaLibrary.get(); }
+
     // Resolves the server and connects to it; once connected, does nothing.
     Q_INVOKABLE void start();
     // Signs in to the typed server, connecting to it first when it is another one; one sign-in
@@ -203,7 +249,24 @@ public:
     // Asks for the settings window.
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void togglePin(const QString &chatID);
+    // Deletes the chat at the server; when it was the open one, a new chat follows once the
+    // deletion is confirmed.
     Q_INVOKABLE void deleteChat(const QString &chatID);
+
+    // Opens a listed (or unlisted) chat, loading its first page; the open one stays as it is.
+    Q_INVOKABLE void openChat(const QString &chatID);
+    // An empty chat with the agent; the chat is made at the server by the first send.
+    Q_INVOKABLE void newAgentChat(const QString &agentID);
+    // Sends the composer's text and attachments.
+    Q_INVOKABLE void send();
+    // Sends a finished text (voice); gives it back to the composer when it is not taken.
+    Q_INVOKABLE void sendText(const QString &text);
+    // Answers the question or media choice the running turn waits on.
+    Q_INVOKABLE void answer(const QString &text);
+    Q_INVOKABLE void appendToDraft(const QString &text);
+    Q_INVOKABLE void loadEarlierMessages();
+    // A chip of the empty chat, by its title: its prompt into the composer.
+    Q_INVOKABLE void applySuggestion(const QString &title);
 
     // The server this model would start with.
     ServerAddress initialServer() const { return m_dependencies.server.initial(); }
@@ -213,6 +276,20 @@ public:
     void newConversation();
     void setConversation(std::unique_ptr<chat::ConversationModel> conversation);
     void resetComposerState();
+
+    // What the line above the composer may say, in its order of precedence.
+    struct NoticeSources
+    {
+        std::optional<QString> conversationNotice;
+        std::optional<QString> phaseStatus;
+        bool isUploading = false;
+        // The open chat's requests for permission, of local work or screen control.
+        bool hasPermissionRequests = false;
+        bool needsSystemPermission = false;
+        bool isPaused = false;
+        std::optional<QString> libraryNotice;
+    };
+    static QString noticeFor(const NoticeSources &sources);
 
     // The version this program reports about itself: the application's version, "0.1.0" when
     // none is set.
@@ -245,6 +322,10 @@ Q_SIGNALS:
     void pendingRequestCountChanged();
     void sidebarAgentsChanged();
     void accountChanged();
+    void conversationNoticeChanged();
+    void pendingQuestionChanged();
+    void conversationFlagsChanged();
+    void promptSuggestionsChanged();
     // The settings window was asked for; the program's layer opens it.
     void settingsRequested();
 
@@ -256,11 +337,44 @@ private:
         QString text;
     };
 
+    // The open conversation's flags the window reads, notified together.
+    struct ConversationFlags
+    {
+        bool hasEarlier = false;
+        bool isLoading = false;
+        bool isRunning = false;
+
+        friend bool operator==(const ConversationFlags &, const ConversationFlags &) = default;
+    };
+
     void setScreen(Screen screen);
     void assignSelection(std::optional<SidebarSelection> selection);
     // Forwards the library's and the conversation's changes to the shell's properties.
     void followShellSources();
     void startChatEdit(std::function<QCoro::Task<>(std::stop_token)> edit);
+    // Recomputes every value derived from the conversation, the library and the composer, each
+    // notified only when it changed; called on any of their inputs' signals.
+    void refreshDerived();
+    QString computeNotice() const;
+    std::optional<PendingQuestion> computeQuestion() const;
+    void followConversation();
+    void followLibrary();
+    void takeBackUnsentDraft();
+    std::unique_ptr<chat::ConversationModel> makeConversation(const QString &chatID,
+                                                              const chat::SendContext &context,
+                                                              chat::ConversationOptions options);
+    // The conversation's send context made current before a turn.
+    void prepareSendContext();
+    QCoro::Task<> loadOpenedChat(QString chatID, std::stop_token stop);
+    QCoro::Task<> deliver(QString text, std::vector<chat::UploadedFile> files, bool fromComposer,
+                          std::stop_token stop);
+    // Creates the pending agent's chat at the server and opens it; one creation at a time, later
+    // callers wait for the running one. False when it was not made.
+    QCoro::Task<bool> startAgentChat(QString agentID, std::stop_token stop);
+    QCoro::Task<> afterSignal(chat::ConversationSignal signal, std::stop_token stop);
+    QCoro::Task<> runDeleteChat(QString chatID, std::stop_token stop);
+    void refreshChanges();
+    void feedSidebar();
     void setSignInPhase(SignInPhase phase);
     void setPendingAgentID(std::optional<QString> id);
     void setChatHostSectionID(std::optional<QString> id);
@@ -308,8 +422,26 @@ private:
     QString m_alert;
     std::unique_ptr<SectionRegistry> m_sections;
     std::unique_ptr<SidebarModel> m_sidebar;
+    // The session's media cache, one per stack.
+    std::shared_ptr<MediaLibrary> m_mediaLibrary;
+    FrameScheduler *m_frames = nullptr;
+    // After the conversation, so that it goes first.
+    std::unique_ptr<ConversationPresenter> m_presenter;
+    QString m_notice;
+    std::optional<PendingQuestion> m_question;
+    ConversationFlags m_flags;
+    // The chat's title and the empty chat's title as last notified.
+    std::pair<QString, QString> m_shownTitles;
+    bool m_isUploading = false;
+    std::vector<PromptSuggestion> m_suggestions;
+    // The agent chat being made at the server, shared by every send that waits for it.
+    std::optional<SharedTask<bool>> m_agentChatCreation;
 
     // Last, so that they are cancelled before anything they use goes.
+    // The open chat's loading; replaced when another opens.
+    TaskHandle m_chatLoad;
+    // Sends, signal follow-ups and the agent chat's creation of this session.
+    TaskGroup m_sessionTasks;
     // Pins and deletions under way, each to its end; finished ones are dropped at the next.
     std::list<TaskHandle> m_chatEdits;
     TaskHandle m_signOutTask;

@@ -22,6 +22,7 @@ void AppModel::followShellSources()
     connect(this, &AppModel::libraryChanged, this, [this] {
         Q_EMIT accountChanged();
         Q_EMIT sidebarAgentsChanged();
+        followLibrary();
         if (!m_library)
             return;
         connect(m_library.get(), &chat::ChatLibraryModel::userChanged, this,
@@ -29,14 +30,9 @@ void AppModel::followShellSources()
         connect(m_library.get(), &chat::ChatLibraryModel::agentsChanged, this,
                 &AppModel::sidebarAgentsChanged);
     });
-    connect(this, &AppModel::conversationChanged, this, [this] {
-        Q_EMIT chatTitleChanged();
-        if (m_conversation) {
-            connect(m_conversation.get(), &chat::ConversationModel::titleChanged, this,
-                    &AppModel::chatTitleChanged);
-        }
-    });
-    connect(this, &AppModel::pendingAgentIDChanged, this, &AppModel::chatTitleChanged);
+    connect(this, &AppModel::conversationChanged, this, &AppModel::followConversation);
+    connect(this, &AppModel::pendingAgentIDChanged, this, &AppModel::refreshDerived);
+    connect(this, &AppModel::chatHostSectionIDChanged, this, &AppModel::refreshDerived);
     connect(this, &AppModel::chatHostSectionIDChanged, this, &AppModel::selectionChanged);
     connect(m_sections.get(), &SectionRegistry::sectionsChanged, this, &AppModel::selectionChanged);
 }
@@ -84,8 +80,17 @@ void AppModel::setInspectorPresented(bool presented)
 
 QString AppModel::chatTitle() const
 {
-    if (m_pendingAgentID)
+    if (m_pendingAgentID && !m_conversation) {
+        if (m_library) {
+            const std::vector<chat::ChatAgent> agents = m_library->allAgents();
+            if (const auto agent =
+                    std::ranges::find(agents, *m_pendingAgentID, &chat::ChatAgent::id);
+                agent != agents.end()) {
+                return agent->name;
+            }
+        }
         return u"Новый чат"_s;
+    }
     if (!m_conversation)
         return u"Velmorix"_s;
     return m_conversation->title().isEmpty() ? u"Новый чат"_s : m_conversation->title();
@@ -213,21 +218,27 @@ void AppModel::togglePin(const QString &chatID)
     });
 }
 
-void AppModel::deleteChat(const QString &chatID)
-{
-    if (!m_library)
-        return;
-    startChatEdit([library = m_library.get(), chatID](std::stop_token stop) {
-        return library->deleteChat(chatID, std::move(stop));
-    });
-}
-
 void AppModel::assignSelection(std::optional<SidebarSelection> selection)
 {
     if (selection == m_selection)
         return;
     m_selection = std::move(selection);
     Q_EMIT selectionChanged();
+    // What was selected opens: a chat, or a new chat with an agent. A device's row leads to the
+    // settings, which the window opens.
+    if (!m_selection)
+        return;
+    switch (m_selection->kind) {
+    case SidebarSelection::Kind::Chat:
+        openChat(m_selection->id);
+        break;
+    case SidebarSelection::Kind::Agent:
+        newAgentChat(m_selection->id);
+        break;
+    case SidebarSelection::Kind::Device:
+    case SidebarSelection::Kind::Section:
+        break;
+    }
 }
 
 void AppModel::startChatEdit(std::function<QCoro::Task<>(std::stop_token)> edit)

@@ -218,23 +218,47 @@ Item {
                 }
 
                 ConversationView {
+                    id: pane
+
+                    readonly property var presenter: root.appModel.presenter
+
                     objectName: "conversation"
                     visible: !parent.showsSectionScreen
                     y: parent.showsChatBar ? chatBar.height : 0
                     width: parent.width
                     height: parent.height - y
+                    rows: pane.presenter ? pane.presenter.rows : null
+                    isLoading: root.appModel.isLoadingConversation
+                    hasEarlier: root.appModel.hasEarlierMessages
+                    notice: root.appModel.conversationNotice
+                    question: root.appModel.pendingQuestion === undefined
+                              ? null : root.appModel.pendingQuestion
                     emptyTitle: root.appModel.emptyTitle
                     suggestions: root.appModel.promptSuggestions || []
+                    textOfRow: row => pane.presenter ? pane.presenter.textOf(row) : ""
+                    onLoadEarlier: root.appModel.loadEarlierMessages()
+                    onSuggest: suggestion => root.appModel.applySuggestion(suggestion.title)
                     onShowAction: root.appModel.isInspectorPresented = true
+                    onOpenLink: link => {
+                        if (pane.presenter)
+                            pane.presenter.openLink(link);
+                    }
+                    onAnswer: text => root.appModel.answer(text)
 
                     ComposerView {
                         objectName: "composer"
                         width: parent.width
                         text: root.appModel.draft
                         controller: composerContext.controller
+                        isRunning: root.appModel.isConversationRunning
+                        isAwaitingAnswer: root.appModel.pendingQuestion !== undefined
                         onTextChanged: {
                             if (root.appModel.draft !== text)
                                 root.appModel.draft = text;
+                        }
+                        onSend: {
+                            root.appModel.send();
+                            pane.send();
                         }
                         onStop: root.appModel.stopAll()
                     }

@@ -47,6 +47,12 @@ inline constexpr auto fakeAppModel = R"(
         property string accountName: "Анна Петрова"
         property string accountOrganization: "Велмо"
         property string draft: ""
+        property var presenter: null
+        property bool isLoadingConversation: false
+        property bool hasEarlierMessages: false
+        property bool isConversationRunning: false
+        property string conversationNotice: ""
+        property var pendingQuestion: undefined
         property var calls: []
         signal selectionChanged()
         function record(name) { calls = calls.concat([name]) }
@@ -67,6 +73,10 @@ inline constexpr auto fakeAppModel = R"(
         function openSettings() { record("openSettings") }
         function togglePin(id) { record("togglePin:" + id) }
         function deleteChat(id) { record("deleteChat:" + id) }
+        function send() { record("send") }
+        function answer(text) { record("answer:" + text) }
+        function loadEarlierMessages() { record("loadEarlierMessages") }
+        function applySuggestion(title) { record("applySuggestion:" + title) }
     })";
 
 // A page with the fake app model (`fake`) and the root view over it (`root`); `setup` runs
