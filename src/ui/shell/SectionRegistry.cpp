@@ -20,13 +20,10 @@ SectionRegistry::SectionRegistry(QObject *parent) : QObject(parent) {}
 
 const std::vector<AppSection> &SectionRegistry::builtIn()
 {
+    // The control panel has no views of its own to host.
     static const std::vector<AppSection> sections{
-        {u"agents"_s, u"Агенты"_s, u"person.2"_s},
-        {u"projects"_s, u"Проекты"_s, u"folder"_s},
-        {u"transcriber"_s, u"Транскрибатор"_s, u"waveform"_s},
-        {u"knowledge"_s, u"Базы знаний"_s, u"books.vertical"_s},
-        {u"customization"_s, u"Кастомизация"_s, u"paintbrush"_s},
-    };
+        AppSection::agents(), AppSection::projects(), AppSection::transcriber(),
+        AppSection::knowledge(), AppSection::customization()};
     return sections;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shell/AppSection.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
@@ -11,16 +13,6 @@
 #include <vector>
 
 namespace velmorix::ui {
-
-// One section of the main window as the rail lists it.
-struct AppSection
-{
-    QString id;
-    QString title;
-    QString systemImage;
-
-    friend bool operator==(const AppSection &, const AppSection &) = default;
-};
 
 // The sections the main window can host, by id: each section's subsystem registers its screen
 // and sidebar views when it lands, and its model once the session has made it. Only registered
