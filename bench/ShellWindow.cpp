@@ -65,6 +65,7 @@ constexpr auto windowQml = R"(
             property string conversationNotice: ""
             property var pendingQuestion: undefined
             property var promptSuggestions: []
+            function triggerCommand(id) { return true }
             signal selectionChanged()
             function setSelection(kind, id) {}
             Component.onCompleted: {

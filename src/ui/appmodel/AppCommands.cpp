@@ -20,7 +20,7 @@ QList<AppCommands::Command> AppCommands::commands(const State &state)
         {attachFileID.toString(), u"Приложить файл…"_s, u"Ctrl+Shift+O"_s, main},
         {toggleSidebarID.toString(),
          state.isSidebarPresented ? u"Скрыть боковую панель"_s : u"Показать боковую панель"_s,
-         u"Ctrl+Meta+S"_s, main},
+         u"Ctrl+Alt+S"_s, main},
         {toggleInspectorID.toString(),
          state.isInspectorPresented ? u"Скрыть ход работы"_s : u"Показать ход работы"_s,
          u"Ctrl+Alt+I"_s, main},

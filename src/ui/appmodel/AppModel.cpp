@@ -14,6 +14,8 @@
 #include "core/auth/AuthState.h"
 #include "core/auth/Authenticator.h"
 #include "core/auth/SignInError.h"
+#include "ui/appmodel/AppCommands.h"
+#include "ui/composer/ComposerController.h"
 #include "ui/conversation/ConversationPresenter.h"
 #include "ui/conversation/MediaLibrary.h"
 #include "ui/shell/SectionRegistry.h"
@@ -54,6 +56,7 @@ AppModel::AppModel(Dependencies dependencies, QObject *parent)
     QJSEngine::setObjectOwnership(m_sections.get(), QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(m_sidebar.get(), QJSEngine::CppOwnership);
     followShellSources();
+    makeComposerAndCommands();
 }
 
 AppModel::~AppModel() = default;

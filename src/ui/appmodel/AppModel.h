@@ -13,6 +13,7 @@
 #include "ui/appmodel/ServerChoice.h"
 #include "ui/appmodel/SignInPhase.h"
 #include "ui/appmodel/Stack.h"
+#include "ui/composer/ExecutionPlace.h"
 #include "ui/conversation/PendingQuestion.h"
 #include "ui/conversation/PromptSuggestion.h"
 #include "ui/shell/SidebarSelection.h"
@@ -48,7 +49,11 @@ class ConversationModel;
 } // namespace velmorix::chat
 
 namespace velmorix::ui {
+class AppCommands;
+class ComposerController;
 class ConversationPresenter;
+struct ComposerContext;
+struct ComposerSituation;
 class FrameScheduler;
 class LinkOpening;
 class MediaLibrary;
@@ -72,6 +77,8 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("ui/shell/SectionRegistry.h")
     Q_MOC_INCLUDE("ui/shell/SidebarModel.h")
     Q_MOC_INCLUDE("ui/conversation/ConversationPresenter.h")
+    Q_MOC_INCLUDE("ui/composer/ComposerController.h")
+    Q_MOC_INCLUDE("ui/appmodel/AppCommands.h")
 
     // "launching", "signIn" or "main".
     Q_PROPERTY(QString screen READ screenText NOTIFY screenChanged)
@@ -128,6 +135,10 @@ class AppModel : public QObject
         bool isLoadingConversation READ isLoadingConversation NOTIFY conversationFlagsChanged)
     Q_PROPERTY(
         bool isConversationRunning READ isConversationRunning NOTIFY conversationFlagsChanged)
+    // The composer's choices for the open chat: folder, place, mode, model and masking.
+    Q_PROPERTY(velmorix::ui::ComposerController *composer READ composer CONSTANT)
+    // The app's commands {id, title, shortcut, enabled}; the window binds their keys.
+    Q_PROPERTY(velmorix::ui::AppCommands *commands READ commands CONSTANT)
     // {systemImage, title, detail, prompt, hasPlace, place} per chip of the empty chat.
     Q_PROPERTY(
         QVariantList promptSuggestions READ promptSuggestionList NOTIFY promptSuggestionsChanged)
@@ -221,6 +232,16 @@ public:
     // window outlives the model's use of it: it is set once the window exists.
     void setFrameScheduler(FrameScheduler *frames) { m_frames = frames; }
     MediaLibrary *mediaLibrary() const { return m_mediaLibrary.get(); }
+    ComposerController *composer() const { return m_composer.get(); }
+    AppCommands *commands() const { return m_commands.get(); }
+    // The chat's situation for the composer, assembled afresh on every read.
+    ComposerSituation composerSituation() const;
+    // What the composer offers for the chat and what is chosen; writing it back applies the
+    // changes.
+    ComposerContext composerContext() const;
+    void setComposerContext(const ComposerContext &context);
+    // The masking switch: the open chat follows at once, the library stores it.
+    void setMasking(bool enabled);
 
     // Resolves the server and connects to it; once connected, does nothing.
     Q_INVOKABLE void start();
@@ -265,6 +286,10 @@ public:
     Q_INVOKABLE void answer(const QString &text);
     Q_INVOKABLE void appendToDraft(const QString &text);
     Q_INVOKABLE void loadEarlierMessages();
+    // Picks files in the desktop's file dialog and uploads them as the next message's attachments.
+    Q_INVOKABLE void attachFiles();
+    // Runs the command when it is enabled.
+    Q_INVOKABLE bool triggerCommand(const QString &id);
     // A chip of the empty chat, by its title: its prompt into the composer.
     Q_INVOKABLE void applySuggestion(const QString &title);
 
@@ -375,6 +400,8 @@ private:
     QCoro::Task<> runDeleteChat(QString chatID, std::stop_token stop);
     void refreshChanges();
     void feedSidebar();
+    void updateCommands();
+    void makeComposerAndCommands();
     void setSignInPhase(SignInPhase phase);
     void setPendingAgentID(std::optional<QString> id);
     void setChatHostSectionID(std::optional<QString> id);
@@ -434,6 +461,11 @@ private:
     std::pair<QString, QString> m_shownTitles;
     bool m_isUploading = false;
     std::vector<PromptSuggestion> m_suggestions;
+    // The place and folder chosen for the next new chat.
+    ExecutionPlace m_place = ExecutionPlace::conversation;
+    std::optional<QString> m_folderID;
+    std::unique_ptr<ComposerController> m_composer;
+    std::unique_ptr<AppCommands> m_commands;
     // The agent chat being made at the server, shared by every send that waits for it.
     std::optional<SharedTask<bool>> m_agentChatCreation;
 

@@ -12,6 +12,8 @@
 #include "core/async/AssignNotifying.h"
 #include "core/async/CancellationError.h"
 #include "ui/appmodel/AppModel.h"
+#include "ui/appmodel/PromptSuggestions.h"
+#include "ui/composer/ComposerController.h"
 #include "ui/conversation/ChatSummary.h"
 #include "ui/conversation/ConversationPresenter.h"
 #include "ui/conversation/MediaLibrary.h"
@@ -125,7 +127,9 @@ void AppModel::followLibrary()
     if (!m_library)
         return;
     using Library = chat::ChatLibraryModel;
-    for (auto signal : {&Library::noticeChanged, &Library::agentsChanged}) {
+    for (auto signal : {&Library::noticeChanged, &Library::agentsChanged, &Library::modelsChanged,
+                        &Library::userChanged, &Library::accessChanged,
+                        &Library::maskingFailureChanged, &Library::selectedModelChanged}) {
         connect(m_library.get(), signal, this, &AppModel::refreshDerived);
     }
     auto *chats = m_library->chatList();
@@ -157,8 +161,13 @@ void AppModel::refreshDerived()
         flags.isRunning = m_conversation->isTurnActive();
     }
     assignNotifying(m_flags, flags, this, &AppModel::conversationFlagsChanged);
-    assignNotifying(m_suggestions, std::vector<PromptSuggestion>(), this,
-                    &AppModel::promptSuggestionsChanged);
+    // Local work does not run yet, so the folder chip is never offered.
+    assignNotifying(
+        m_suggestions,
+        ui::promptSuggestions(m_pendingAgentID.has_value(), false, m_chatHostSectionID.has_value()),
+        this, &AppModel::promptSuggestionsChanged);
+    if (m_composer)
+        m_composer->reload();
     const QString title = chatTitle();
     const QString empty = emptyTitle();
     if (std::exchange(m_shownTitles, std::pair(title, empty)) != std::pair(title, empty))
@@ -251,8 +260,17 @@ void AppModel::applySuggestion(const QString &title)
     const auto found = std::ranges::find(m_suggestions, title, &PromptSuggestion::title);
     if (found == m_suggestions.end())
         return;
-    // The place a chip asks for applies once the composer's choices are the chat's own.
-    setDraft(found->prompt);
+    const PromptSuggestion suggestion = *found;
+    setDraft(suggestion.prompt);
+    if (!suggestion.place)
+        return;
+    const std::optional<ExecutionPlace> place = chat::fromWire<ExecutionPlace>(*suggestion.place);
+    ComposerContext context = composerContext();
+    // Only a place the composer offers and may change to.
+    if (!place || !context.canChangePlace || !context.availablePlaces.contains(*place))
+        return;
+    context.place = *place;
+    setComposerContext(context);
 }
 
 void AppModel::takeBackUnsentDraft()

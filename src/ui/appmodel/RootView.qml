@@ -34,32 +34,41 @@ Item {
         root.appModel.isInspectorPresented = !root.appModel.isInspectorPresented;
     }
 
+    // The app's commands, each sequence bound once here (Ctrl+N belongs to the sidebar); the
+    // model decides whether a command runs.
     Shortcut {
         sequence: "Ctrl+K"
         autoRepeat: false
         enabled: root.isMain
-        onActivated: root.appModel.showSearch()
+        onActivated: root.appModel.triggerCommand("search")
     }
 
     Shortcut {
         sequence: "Ctrl+."
         autoRepeat: false
         enabled: root.isMain
-        onActivated: root.appModel.stopAll()
+        onActivated: root.appModel.triggerCommand("stop")
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Shift+O"
+        autoRepeat: false
+        enabled: root.isMain
+        onActivated: root.appModel.triggerCommand("attachFile")
     }
 
     Shortcut {
         sequence: "Ctrl+Alt+S"
         autoRepeat: false
         enabled: root.isMain
-        onActivated: root.toggleSidebar()
+        onActivated: root.appModel.triggerCommand("toggleSidebar")
     }
 
     Shortcut {
         sequence: "Ctrl+Alt+I"
         autoRepeat: false
         enabled: root.isMain
-        onActivated: root.toggleInspector()
+        onActivated: root.appModel.triggerCommand("toggleInspector")
     }
 
     Shortcut {
@@ -69,7 +78,7 @@ Item {
         onActivated: root.appModel.openSettings()
     }
 
-    // The composer's choices until the app model assembles the chat's own context.
+    // The composer's choices for a model that assembles none of its own.
     ComposerContextStore {
         id: composerContext
     }
@@ -249,7 +258,8 @@ Item {
                         objectName: "composer"
                         width: parent.width
                         text: root.appModel.draft
-                        controller: composerContext.controller
+                        controller: root.appModel.composer ? root.appModel.composer
+                                                           : composerContext.controller
                         isRunning: root.appModel.isConversationRunning
                         isAwaitingAnswer: root.appModel.pendingQuestion !== undefined
                         onTextChanged: {

@@ -52,13 +52,14 @@ TEST(AppCommandsTest, TitlesAndEnablingFollowTheState)
 
 TEST(AppCommandsTest, EachCommandHasItsOwnKeySequence)
 {
-    // Ctrl stands for Command, Alt for Option, Meta for Control.
+    // Ctrl stands for Command, Alt for Option; the sidebar takes Alt too, since desktops keep
+    // Super combinations for themselves.
     const QList<QKeySequence> expected{
         QKeySequence(Qt::CTRL | Qt::Key_N),
         QKeySequence(Qt::CTRL | Qt::Key_K),
         QKeySequence(Qt::CTRL | Qt::Key_Period),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-        QKeySequence(Qt::CTRL | Qt::META | Qt::Key_S),
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I),
     };
     QList<QKeySequence> sequences;

@@ -183,29 +183,32 @@ TEST_F(AppModelChatTest, FailedAgentChatKeepsItPendingAndGivesTheTextBack)
     EXPECT_TRUE(requestsTo(turnPath).isEmpty());
 }
 
-TEST_F(AppModelChatTest, DeletingTheOpenChatStartsANewOneOnlyOnceConfirmed)
+TEST_F(AppModelChatTest, DeletingTheOpenChatStartsANewOneOnceConfirmed)
 {
-    struct Case
-    {
-        const char *name;
-        int status;
-        bool opensNewChat;
-    };
-    for (const Case &c : {Case{"refused", 500, false}, Case{"confirmed", 200, true}}) {
-        SCOPED_TRACE(c.name);
-        script.server.on("DELETE", u"/api/v1/chats/chat-2")
-            .reply(ScriptedReply::json(c.status, "{}"));
-        model->setSelection(u"chat"_s, u"chat-2"_s);
-        ASSERT_TRUE(runUntilIdle());
-        const qsizetype deletions = requestsTo(u"/api/v1/chats/chat-2"_s).size();
-        model->deleteChat(u"chat-2"_s);
-        ASSERT_TRUE(runEventsUntil(
-            [&] { return requestsTo(u"/api/v1/chats/chat-2"_s).size() > deletions; }));
-        runSomeTurns();
-        EXPECT_EQ(conversation()->chatID() != u"chat-2"_s, c.opensNewChat);
-        EXPECT_EQ(model->selectionKind().isEmpty(), c.opensNewChat);
-        model->setSelection(u""_s, u""_s);
-    }
+    script.server.on("DELETE", u"/api/v1/chats/chat-2").reply(ScriptedReply::json(200, "{}"));
+    model->setSelection(u"chat"_s, u"chat-2"_s);
+    ASSERT_TRUE(runUntilIdle());
+    model->deleteChat(u"chat-2"_s);
+    ASSERT_TRUE(runEventsUntil([this] { return conversation()->chatID() != u"chat-2"_s; }));
+    EXPECT_TRUE(model->selectionKind().isEmpty());
+    EXPECT_TRUE(conversation()->messages().empty());
+}
+
+TEST_F(AppModelChatTest, ARefusedDeletionKeepsTheOpenChat)
+{
+    script.server.on("DELETE", u"/api/v1/chats/chat-2").reply(ScriptedReply::json(500, "{}"));
+    model->setSelection(u"chat"_s, u"chat-2"_s);
+    ASSERT_TRUE(runUntilIdle());
+    chat::ConversationModel *opened = conversation();
+    model->deleteChat(u"chat-2"_s);
+    // The library puts the row back and says why.
+    ASSERT_TRUE(runEventsUntil([this] {
+        return model->library()->notice().has_value() &&
+               model->library()->chatList()->indexOf(u"chat-2"_s) >= 0;
+    }));
+    runSomeTurns();
+    EXPECT_EQ(conversation(), opened);
+    EXPECT_EQ(model->selectionID(), u"chat-2"_s);
 }
 
 TEST(AppModelNoticeTest, FirstSourceThatSpeaksWins)

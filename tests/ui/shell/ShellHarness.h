@@ -74,6 +74,13 @@ inline constexpr auto fakeAppModel = R"(
         function togglePin(id) { record("togglePin:" + id) }
         function deleteChat(id) { record("deleteChat:" + id) }
         function send() { record("send") }
+        function triggerCommand(id) {
+            if (id === "search") showSearch()
+            else if (id === "stop") stopAll()
+            else if (id === "toggleSidebar") isSidebarPresented = !isSidebarPresented
+            else if (id === "toggleInspector") isInspectorPresented = !isInspectorPresented
+            return true
+        }
         function answer(text) { record("answer:" + text) }
         function loadEarlierMessages() { record("loadEarlierMessages") }
         function applySuggestion(title) { record("applySuggestion:" + title) }
