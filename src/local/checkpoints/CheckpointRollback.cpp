@@ -66,7 +66,14 @@ void removeCreatedDirectories(const CheckpointManifest &manifest, const Workspac
                      [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &directory : directories) {
         try {
-            const QStringList components = validated(directory, root);
+            // Links among the parents are resolved inside the folder; the folder itself is taken
+            // as named, so a link put in its place is never followed to an empty folder elsewhere.
+            const QStringList written = WorkspacePath::parse(directory, root.path);
+            if (written.isEmpty())
+                continue;
+            QStringList components =
+                WorkspacePath::resolveLinks(written.first(written.size() - 1), root);
+            components.append(written.last());
             const ParentFolder parent = openParent(root, components);
             if (parent.leaf)
                 parent.folder.unlinkAt(*parent.leaf, true);

@@ -161,6 +161,22 @@ TEST_F(CheckpointsTest, ARealFolderRoundTrip)
               CheckpointError::unknownTurn());
 }
 
+// A folder the turn created and someone replaced by a link: the link is not followed to the
+// empty folder it names.
+TEST_F(CheckpointsTest, ACreatedFolderReplacedByALinkLeavesTheLinkedFolderAlone)
+{
+    Checkpoints store(m_storage);
+    write(store, u"t"_s, u"made/x.txt"_s, "x");
+    ASSERT_TRUE(QDir(at(u"made"_s)).removeRecursively());
+    QDir().mkpath(at(u"kept"_s));
+    ASSERT_TRUE(testing::makeLink(at(u"kept"_s), at(u"made"_s)));
+
+    const RollbackReport report = runToEnd(store.rollback(turnID(u"t"_s), false, {}));
+    EXPECT_EQ(report, RollbackReport{});
+    EXPECT_TRUE(QFileInfo(at(u"kept"_s)).isDir());
+    EXPECT_TRUE(QFileInfo(at(u"made"_s)).isSymLink());
+}
+
 TEST_F(CheckpointsTest, AnEditAfterTheTurnIsKeptUnlessTheRollbackIsForced)
 {
     ASSERT_TRUE(writeFile(at(u"a.txt"_s), "before\n"));
