@@ -10,6 +10,10 @@ int main(int argc, char **argv)
         {"BM_JSONValueEncode", "BM_NlohmannDump"},
         {"BM_MarkdownParse", "BM_MarkdownMd4cParse"},
         {"BM_MarkdownNestedQuotes", "BM_MarkdownMd4cNestedQuotes"},
+        // The text diff against a plain split of the same bytes into lines.
+        {"BM_TextDiffDisjoint", "BM_TextDiffDisjointSplit"},
+        {"BM_TextDiffOneAgainstMany", "BM_TextDiffOneAgainstManySplit"},
+        {"BM_TextDiffOnePercent", "BM_TextDiffOnePercentSplit"},
         // A 1 MB reply streamed in pieces of four characters: the time per piece at the end over
         // that at the start, and at the end over one whole parse of a mixed reply.
         {"BM_MarkdownStreamLastTenth/mixed/iterations:2/manual_time",

@@ -30,6 +30,17 @@ QByteArray randomBytes(qsizetype count)
     return bytes;
 }
 
+QByteArray sha256(QByteArrayView bytes)
+{
+    QByteArray digest(32, Qt::Uninitialized);
+    unsigned int length = 0;
+    openssl::check(EVP_Digest(openssl::bytesOf(bytes), static_cast<size_t>(bytes.size()),
+                              writableBytes(digest), &length, EVP_sha256(), nullptr) == 1 &&
+                       length == 32,
+                   "EVP_Digest");
+    return digest;
+}
+
 QByteArray hkdfSHA256(QByteArrayView keyMaterial, QByteArrayView info, qsizetype outputSize)
 {
     using namespace openssl;

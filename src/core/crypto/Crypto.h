@@ -11,6 +11,9 @@ namespace velmorix::crypto {
 // weak value is never used.
 QByteArray randomBytes(qsizetype count);
 
+// The SHA-256 digest (FIPS 180-4) of the bytes: 32 bytes.
+QByteArray sha256(QByteArrayView bytes);
+
 // HKDF with SHA-256 (RFC 5869) with an empty salt.
 QByteArray hkdfSHA256(QByteArrayView keyMaterial, QByteArrayView info, qsizetype outputSize);
 
