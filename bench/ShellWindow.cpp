@@ -64,6 +64,8 @@ constexpr auto windowQml = R"(
             property bool isConversationRunning: false
             property string conversationNotice: ""
             property var pendingQuestion: undefined
+            property var uploads: null
+            property var composer: null
             property var promptSuggestions: []
             function triggerCommand(id) { return true }
             signal selectionChanged()

@@ -1,9 +1,12 @@
 #include "app/RootModel.h"
 
+#include "app/DesktopFilePicker.h"
 #include "app/SystemWebAuthenticationPresenter.h"
 #include "core/net/NetworkAccessTransport.h"
 #include "core/secrets/KeychainVaultRegistry.h"
 #include "ui/conversation/DesktopLinkOpener.h"
+
+#include <QtGui/QGuiApplication>
 
 namespace velmorix::app {
 
@@ -19,6 +22,9 @@ std::unique_ptr<RootModel> makeRootModel(const RootModelInputs &inputs)
         .makeTransport = [] { return std::make_shared<NetworkAccessTransport>(); },
         .makePresenter = [presenter] { return presenter; },
         .links = std::make_shared<ui::DesktopLinkOpener>(),
+        // Above whichever window asked for it (the main window, by its command or its button).
+        .filePicker =
+            std::make_shared<DesktopFilePicker>([] { return QGuiApplication::focusWindow(); }),
     });
 }
 

@@ -15,6 +15,7 @@
 #include "core/auth/Authenticator.h"
 #include "core/auth/SignInError.h"
 #include "ui/appmodel/AppCommands.h"
+#include "ui/appmodel/AttachmentUploads.h"
 #include "ui/composer/ComposerController.h"
 #include "ui/conversation/ConversationPresenter.h"
 #include "ui/conversation/MediaLibrary.h"
@@ -133,11 +134,6 @@ void AppModel::setChatHostSectionID(std::optional<QString> id)
 void AppModel::setCheckpointID(std::optional<QString> id)
 {
     assignNotifying(m_checkpointID, std::move(id), this, &AppModel::checkpointIDChanged);
-}
-
-void AppModel::setAttachments(std::vector<chat::UploadedFile> attachments)
-{
-    assignNotifying(m_attachments, std::move(attachments), this, &AppModel::attachmentsChanged);
 }
 
 // --- server and sign-in ----------------------------------------------------------------------
@@ -330,7 +326,7 @@ QCoro::Task<> AppModel::resetSession(std::stop_token stop)
     setConversation(nullptr);
     setPendingAgentID(std::nullopt);
     assignSelection(std::nullopt);
-    setAttachments({});
+    m_uploads->reset();
     setCheckpointID(std::nullopt);
     stopVoice();
     co_await stopLocalWork(stop);
@@ -380,7 +376,7 @@ void AppModel::startNewChat()
 
 void AppModel::resetComposerState()
 {
-    setAttachments({});
+    m_uploads->reset();
     setCheckpointID(std::nullopt);
 }
 

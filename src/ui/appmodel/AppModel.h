@@ -50,6 +50,8 @@ class ConversationModel;
 
 namespace velmorix::ui {
 class AppCommands;
+class AttachmentUploads;
+class FilePicking;
 class ComposerController;
 class ConversationPresenter;
 struct ComposerContext;
@@ -79,6 +81,7 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("ui/conversation/ConversationPresenter.h")
     Q_MOC_INCLUDE("ui/composer/ComposerController.h")
     Q_MOC_INCLUDE("ui/appmodel/AppCommands.h")
+    Q_MOC_INCLUDE("ui/appmodel/AttachmentUploads.h")
 
     // "launching", "signIn" or "main".
     Q_PROPERTY(QString screen READ screenText NOTIFY screenChanged)
@@ -135,6 +138,8 @@ class AppModel : public QObject
         bool isLoadingConversation READ isLoadingConversation NOTIFY conversationFlagsChanged)
     Q_PROPERTY(
         bool isConversationRunning READ isConversationRunning NOTIFY conversationFlagsChanged)
+    // The composer's attachments: chips {id, name, isImage} and whether a batch uploads.
+    Q_PROPERTY(velmorix::ui::AttachmentUploads *uploads READ uploads CONSTANT)
     // The composer's choices for the open chat: folder, place, mode, model and masking.
     Q_PROPERTY(velmorix::ui::ComposerController *composer READ composer CONSTANT)
     // The app's commands {id, title, shortcut, enabled}; the window binds their keys.
@@ -166,6 +171,8 @@ public:
         Sleeper sleep = liveSleeper();
         // Where the links of replies open; none opens nothing.
         std::shared_ptr<LinkOpening> links;
+        // The desktop's file dialog for attaching files; none attaches nothing.
+        std::shared_ptr<FilePicking> filePicker;
     };
 
     explicit AppModel(Dependencies dependencies, QObject *parent = nullptr);
@@ -194,7 +201,8 @@ public:
     const std::optional<QString> &pendingAgentID() const { return m_pendingAgentID; }
     const std::optional<QString> &chatHostSectionID() const { return m_chatHostSectionID; }
     const std::optional<QString> &checkpointID() const { return m_checkpointID; }
-    const std::vector<chat::UploadedFile> &attachments() const { return m_attachments; }
+    const std::vector<chat::UploadedFile> &attachments() const;
+    AttachmentUploads *uploads() const { return m_uploads.get(); }
     bool isSigningIn() const { return m_signInTask.isRunning(); }
 
     const std::optional<SidebarSelection> &selection() const { return m_selection; }
@@ -288,6 +296,9 @@ public:
     Q_INVOKABLE void loadEarlierMessages();
     // Picks files in the desktop's file dialog and uploads them as the next message's attachments.
     Q_INVOKABLE void attachFiles();
+    // Uploads local files (dropped or handed over) as the next message's attachments.
+    Q_INVOKABLE void uploadFiles(const QList<QUrl> &urls);
+    Q_INVOKABLE void removeAttachment(const QString &id);
     // Runs the command when it is enabled.
     Q_INVOKABLE bool triggerCommand(const QString &id);
     // A chip of the empty chat, by its title: its prompt into the composer.
@@ -338,7 +349,6 @@ Q_SIGNALS:
     void pendingAgentIDChanged();
     void chatHostSectionIDChanged();
     void checkpointIDChanged();
-    void attachmentsChanged();
     void selectionChanged();
     void isSidebarPresentedChanged();
     void isInspectorPresentedChanged();
@@ -391,7 +401,7 @@ private:
     // The conversation's send context made current before a turn.
     void prepareSendContext();
     QCoro::Task<> loadOpenedChat(QString chatID, std::stop_token stop);
-    QCoro::Task<> deliver(QString text, std::vector<chat::UploadedFile> files, bool fromComposer,
+    QCoro::Task<> deliver(QString text, std::vector<chat::UploadedFile> files,
                           std::stop_token stop);
     // Creates the pending agent's chat at the server and opens it; one creation at a time, later
     // callers wait for the running one. False when it was not made.
@@ -406,7 +416,6 @@ private:
     void setPendingAgentID(std::optional<QString> id);
     void setChatHostSectionID(std::optional<QString> id);
     void setCheckpointID(std::optional<QString> id);
-    void setAttachments(std::vector<chat::UploadedFile> attachments);
     Stack makeStack(ServerAddress server) const;
 
     QCoro::Task<> observeAuthState(Stack stack, std::stop_token stop);
@@ -437,7 +446,6 @@ private:
     QString m_draft;
     bool m_launchesAtLogin = false;
     std::optional<KeptDraft> m_keptDraft;
-    std::vector<chat::UploadedFile> m_attachments;
     std::optional<QString> m_pendingAgentID;
     std::optional<QString> m_chatHostSectionID;
     std::optional<QString> m_checkpointID;
@@ -459,13 +467,13 @@ private:
     ConversationFlags m_flags;
     // The chat's title and the empty chat's title as last notified.
     std::pair<QString, QString> m_shownTitles;
-    bool m_isUploading = false;
     std::vector<PromptSuggestion> m_suggestions;
     // The place and folder chosen for the next new chat.
     ExecutionPlace m_place = ExecutionPlace::conversation;
     std::optional<QString> m_folderID;
     std::unique_ptr<ComposerController> m_composer;
     std::unique_ptr<AppCommands> m_commands;
+    std::unique_ptr<AttachmentUploads> m_uploads;
     // The agent chat being made at the server, shared by every send that waits for it.
     std::optional<SharedTask<bool>> m_agentChatCreation;
 

@@ -12,6 +12,7 @@
 #include "core/async/AssignNotifying.h"
 #include "core/async/CancellationError.h"
 #include "ui/appmodel/AppModel.h"
+#include "ui/appmodel/AttachmentUploads.h"
 #include "ui/appmodel/PromptSuggestions.h"
 #include "ui/composer/ComposerController.h"
 #include "ui/conversation/ChatSummary.h"
@@ -182,7 +183,7 @@ QString AppModel::computeNotice() const
             sources.conversationNotice = m_conversation->noticeText();
         sources.phaseStatus = m_conversation->phase().statusText();
     }
-    sources.isUploading = m_isUploading;
+    sources.isUploading = m_uploads->isUploading();
     // Requests for permission and the paused state come with local work and screen control.
     if (m_library && m_library->notice())
         sources.libraryNotice = m_library->noticeText();
@@ -281,9 +282,7 @@ void AppModel::takeBackUnsentDraft()
     if (!draft)
         return;
     appendToDraft(draft->text);
-    std::vector<chat::UploadedFile> attachments = m_attachments;
-    attachments.insert(attachments.end(), draft->attachments.begin(), draft->attachments.end());
-    setAttachments(std::move(attachments));
+    m_uploads->restore(draft->attachments);
 }
 
 // --- opening chats ---------------------------------------------------------------------------
@@ -403,15 +402,14 @@ void AppModel::prepareSendContext()
 void AppModel::send()
 {
     const QString text = trimmedText(m_draft);
-    if (text.isEmpty() && m_attachments.empty())
+    if (text.isEmpty() && m_uploads->attachments().empty())
         return;
-    if (m_isUploading)
+    if (m_uploads->isUploading())
         return;
-    std::vector<chat::UploadedFile> files = std::exchange(m_attachments, {});
-    Q_EMIT attachmentsChanged();
+    std::vector<chat::UploadedFile> files = m_uploads->take();
     setDraft({});
     m_sessionTasks.run([this, text, files = std::move(files)](std::stop_token stop) {
-        return deliver(text, files, true, stop);
+        return deliver(text, files, stop);
     });
 }
 
@@ -421,24 +419,16 @@ void AppModel::sendText(const QString &text)
     if (trimmed.isEmpty())
         return;
     m_sessionTasks.run(
-        [this, trimmed](std::stop_token stop) { return deliver(trimmed, {}, false, stop); });
+        [this, trimmed](std::stop_token stop) { return deliver(trimmed, {}, stop); });
 }
 
 QCoro::Task<> AppModel::deliver(QString text, std::vector<chat::UploadedFile> files,
-                                bool fromComposer, std::stop_token stop)
+                                std::stop_token stop)
 {
+    // Whatever was typed or attached meanwhile stays; the text goes after it.
     const auto giveBack = [&] {
-        if (fromComposer && m_draft.isEmpty() && m_attachments.empty()) {
-            setDraft(text);
-            setAttachments(files);
-            return;
-        }
         appendToDraft(text);
-        if (!files.empty()) {
-            std::vector<chat::UploadedFile> attachments = m_attachments;
-            attachments.insert(attachments.end(), files.begin(), files.end());
-            setAttachments(std::move(attachments));
-        }
+        m_uploads->restore(files);
     };
     if (!m_conversation && m_pendingAgentID) {
         const bool created = co_await startAgentChat(*m_pendingAgentID, stop);

@@ -2,9 +2,11 @@
 // and applies, the masking switch, and the app's commands with their enabling.
 #include "chat/conversation/ConversationModel.h"
 #include "chat/library/ChatLibraryModel.h"
+#include "chat/library/FilesService.h"
 #include "core/async/CancellationError.h"
 #include "ui/appmodel/AppCommands.h"
 #include "ui/appmodel/AppModel.h"
+#include "ui/appmodel/AttachmentUploads.h"
 #include "ui/appmodel/ComposerChoices.h"
 #include "ui/appmodel/ComposerSituation.h"
 #include "ui/composer/ComposerController.h"
@@ -15,6 +17,11 @@ namespace velmorix::ui {
 
 void AppModel::makeComposerAndCommands()
 {
+    m_uploads = std::make_unique<AttachmentUploads>();
+    QJSEngine::setObjectOwnership(m_uploads.get(), QJSEngine::CppOwnership);
+    connect(m_uploads.get(), &AttachmentUploads::failed, this, &AppModel::setAlert);
+    connect(m_uploads.get(), &AttachmentUploads::isUploadingChanged, this,
+            &AppModel::refreshDerived);
     m_composer = std::make_unique<ComposerController>(
         [this] { return composerContext(); },
         [this](const ComposerContext &context) { setComposerContext(context); });
@@ -48,7 +55,27 @@ void AppModel::updateCommands()
 
 void AppModel::attachFiles()
 {
-    // The desktop's file dialog comes with the uploads.
+    if (!m_stack || !m_dependencies.filePicker)
+        return;
+    m_uploads->pickAndUpload(m_dependencies.filePicker, m_stack->files);
+}
+
+void AppModel::uploadFiles(const QList<QUrl> &urls)
+{
+    // Before the model has started there is nowhere to upload to: not even the notice shows.
+    if (!m_stack)
+        return;
+    m_uploads->upload(urls, m_stack->files);
+}
+
+void AppModel::removeAttachment(const QString &id)
+{
+    m_uploads->remove(id);
+}
+
+const std::vector<chat::UploadedFile> &AppModel::attachments() const
+{
+    return m_uploads->attachments();
 }
 
 bool AppModel::triggerCommand(const QString &id)

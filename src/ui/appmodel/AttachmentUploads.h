@@ -33,7 +33,7 @@ class FilePicking;
 // any of them runs. The owner calls reset() when the composer changes hands (another chat,
 // sign-out): the running batches are cancelled and belong to a past generation, so nothing of
 // theirs reaches the new composer. Lives on the GUI thread.
-class AttachmentUploads final : public QObject
+class AttachmentUploads : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS

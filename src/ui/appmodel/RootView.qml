@@ -253,6 +253,7 @@ Item {
                             pane.presenter.openLink(link);
                     }
                     onAnswer: text => root.appModel.answer(text)
+                    onAttach: root.appModel.attachFiles()
 
                     ComposerView {
                         objectName: "composer"
@@ -262,6 +263,10 @@ Item {
                                                            : composerContext.controller
                         isRunning: root.appModel.isConversationRunning
                         isAwaitingAnswer: root.appModel.pendingQuestion !== undefined
+                        attachments: root.appModel.uploads ? root.appModel.uploads.chips : []
+                        onAttach: root.appModel.attachFiles()
+                        onRemoveAttachment: attachment => root.appModel.removeAttachment(attachment.id)
+                        onDropFiles: urls => root.appModel.uploadFiles(urls)
                         onTextChanged: {
                             if (root.appModel.draft !== text)
                                 root.appModel.draft = text;

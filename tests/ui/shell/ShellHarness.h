@@ -53,6 +53,8 @@ inline constexpr auto fakeAppModel = R"(
         property bool isConversationRunning: false
         property string conversationNotice: ""
         property var pendingQuestion: undefined
+        property var uploads: null
+        property var composer: null
         property var calls: []
         signal selectionChanged()
         function record(name) { calls = calls.concat([name]) }
@@ -84,6 +86,9 @@ inline constexpr auto fakeAppModel = R"(
         function answer(text) { record("answer:" + text) }
         function loadEarlierMessages() { record("loadEarlierMessages") }
         function applySuggestion(title) { record("applySuggestion:" + title) }
+        function attachFiles() { record("attachFiles") }
+        function uploadFiles(urls) { record("uploadFiles") }
+        function removeAttachment(id) { record("removeAttachment:" + id) }
     })";
 
 // A page with the fake app model (`fake`) and the root view over it (`root`); `setup` runs
