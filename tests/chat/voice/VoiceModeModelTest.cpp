@@ -1,5 +1,8 @@
 #include "chat/voice/VoiceModeModel.h"
 
+#include "chat/voice/InertSpeechPlayer.h"
+#include "chat/voice/InertVoice.h"
+#include "chat/voice/InertVoiceMode.h"
 #include "chat/voice/PCMDownsampler.h"
 #include "chat/voice/VoiceModeService.h"
 #include "chat/voice/VoiceModeTexts.h"
@@ -84,6 +87,15 @@ void flush()
 QString textOf(const RecordedRequest &request)
 {
     return JSONValue::parseData(request.body)[u"text"].stringValue().value_or(QString());
+}
+
+// Every event of a reply; its error, if any, is rethrown.
+QCoro::Task<std::vector<VoiceReplyEvent>> eventsOf(AsyncStream<VoiceReplyEvent> stream)
+{
+    std::vector<VoiceReplyEvent> events;
+    while (std::optional<VoiceReplyEvent> event = co_await stream.next({}))
+        events.push_back(*event);
+    co_return events;
 }
 
 class VoiceModeModelTest : public ::testing::Test
@@ -449,6 +461,25 @@ TEST_F(VoiceModeModelTest, FailuresWhileConnectingAreShown)
         EXPECT_TRUE(player->enqueuedTexts().isEmpty());
         model->stop();
     }
+}
+
+TEST(VoiceModeInertTest, StopsAtTheDisabledConfigurationAndTheDemoKeepsItsState)
+{
+    InertVoiceMode inert;
+    EXPECT_FALSE(runToEnd(inert.config({})).isEnabled);
+    EXPECT_TRUE(runToEnd(eventsOf(inert.reply({}, std::nullopt, std::nullopt))).empty());
+
+    VoiceModeModel model(std::make_shared<InertVoiceMode>(), std::make_shared<InertVoice>(),
+                         std::make_shared<InertSpeechPlayer>(), nullptr);
+    model.start();
+    ASSERT_TRUE(runEventsUntil([&] { return model.phase() == Phase::Error; }));
+    EXPECT_EQ(model.error(), VoiceModeTexts::notConfigured.toString());
+
+    const auto demo = VoiceModeModel::demo(Phase::Speaking, std::nullopt, false, 0.4);
+    flush();
+    EXPECT_EQ(demo->phase(), Phase::Speaking);
+    EXPECT_FALSE(demo->isMicrophoneEnabled());
+    EXPECT_EQ(demo->level(), 0.4);
 }
 
 } // namespace
