@@ -18,6 +18,12 @@ T.AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     opacity: enabled ? 1 : 0.45
+    // Screen readers press it as a click does.
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: {
+        if (control.enabled)
+            control.clicked();
+    }
 
     background: Item {
         // Selection wins over hover; both fade with the standard motion.

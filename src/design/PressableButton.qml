@@ -11,6 +11,12 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     scale: down ? Theme.motion.pressedScale : 1
     opacity: down ? 0.8 : 1
+    // Screen readers press it as a click does.
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: {
+        if (control.enabled)
+            control.clicked();
+    }
 
     Behavior on scale {
         NumberAnimation {

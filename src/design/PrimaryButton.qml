@@ -21,6 +21,12 @@ T.Button {
                 : Theme.typeface.bodyStrong
     opacity: enabled ? 1 : 0.35
     scale: down ? Theme.motion.pressedScale : 1
+    // Screen readers press it as a click does.
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: {
+        if (control.enabled)
+            control.clicked();
+    }
 
     Behavior on scale {
         NumberAnimation {

@@ -16,6 +16,12 @@ T.Button {
     bottomPadding: 0
     font: Theme.typeface.bodyStrong
     opacity: enabled ? 1 : 0.45
+    // Screen readers press it as a click does.
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: {
+        if (control.enabled)
+            control.clicked();
+    }
 
     contentItem: Text {
         text: control.text

@@ -17,6 +17,12 @@ T.Button {
     topPadding: 0
     bottomPadding: 0
     font: Theme.typeface.bodyStrong
+    // Screen readers press it as a click does.
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: {
+        if (control.enabled)
+            control.clicked();
+    }
 
     contentItem: Text {
         text: control.text

@@ -42,6 +42,10 @@ Item {
         focusPolicy: Qt.TabFocus
         Accessible.role: Accessible.Button
         Accessible.name: root.title
+        Accessible.onPressAction: {
+            if (button.enabled)
+                button.clicked();
+        }
         onClicked: root.action.call(root)
         clip: true
 

@@ -74,12 +74,19 @@ Surface {
         }
 
         T.AbstractButton {
+            id: clearButton
+
             objectName: "clearButton"
             visible: root.text.length > 0
             focusPolicy: Qt.NoFocus
             implicitWidth: implicitContentWidth
             implicitHeight: implicitContentHeight
             Accessible.name: "Очистить поиск"
+            Accessible.role: Accessible.Button
+            Accessible.onPressAction: {
+                if (clearButton.enabled)
+                    clearButton.clicked();
+            }
             onClicked: root.text = ""
 
             contentItem: Symbol {

@@ -40,6 +40,10 @@ Rectangle {
                 enabled: !modelData.isDisabled
                 opacity: enabled ? 1 : 0.45
                 focusPolicy: Qt.NoFocus
+                Accessible.onPressAction: {
+                    if (tab.enabled)
+                        tab.clicked();
+                }
                 leftPadding: Theme.spacing.md
                 rightPadding: Theme.spacing.md
                 topPadding: 0

@@ -22,6 +22,11 @@ T.AbstractButton {
     opacity: enabled ? 1 : 0.45
     Accessible.role: Accessible.Button
     Accessible.selected: isSelected
+    // Screen readers press it as a click does.
+    Accessible.onPressAction: {
+        if (control.enabled)
+            control.clicked();
+    }
 
     background: Rectangle {
         radius: SidebarMetrics.cornerRadius

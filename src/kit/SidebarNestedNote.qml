@@ -50,6 +50,11 @@ Item {
             implicitHeight: implicitContentHeight
             text: root.actionTitle
             Accessible.name: text
+            Accessible.role: Accessible.Button
+            Accessible.onPressAction: {
+                if (actionButton.enabled)
+                    actionButton.clicked();
+            }
             onClicked: root.action.call(root)
 
             contentItem: Text {

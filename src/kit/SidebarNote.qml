@@ -35,6 +35,8 @@ Item {
         }
 
         T.AbstractButton {
+            id: actionButton
+
             objectName: "noteAction"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.hasButton
@@ -42,6 +44,11 @@ Item {
             implicitHeight: implicitContentHeight
             text: root.actionTitle
             Accessible.name: text
+            Accessible.role: Accessible.Button
+            Accessible.onPressAction: {
+                if (actionButton.enabled)
+                    actionButton.clicked();
+            }
             onClicked: root.action.call(root)
 
             contentItem: Text {

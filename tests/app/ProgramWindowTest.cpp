@@ -1,11 +1,11 @@
 #include "app/SingleInstance.h"
+#include "tests/app/support/Program.h"
 #include "tests/app/support/XWindows.h"
 #include "tests/desktop/support/VirtualDisplay.h"
 #include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 
@@ -28,49 +28,6 @@ bool pollUntil(const std::function<bool()> &done)
     tick.start(5ms);
     return runEventsUntil(done);
 }
-
-// The program started as the desktop starts it, its stderr collected as it comes.
-class Program
-{
-public:
-    Program(const QProcessEnvironment &environment, const QStringList &arguments = {})
-    {
-        m_process.setProcessEnvironment(environment);
-        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
-                         [this] { m_errors += m_process.readAllStandardError(); });
-        m_process.start(QString::fromUtf8(VELMORIX_PROGRAM), arguments);
-    }
-
-    ~Program()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5'000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    bool logged(QByteArrayView line) const { return m_errors.contains(line); }
-    bool waitForLog(QByteArrayView line)
-    {
-        return runEventsUntil([&] { return logged(line) || !isRunning(); }) && logged(line);
-    }
-    // The exit code, or none when it did not end within the event-loop limit.
-    std::optional<int> waitForExit()
-    {
-        if (!runEventsUntil([this] { return !isRunning(); }))
-            return std::nullopt;
-        m_errors += m_process.readAllStandardError();
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    const QByteArray &errors() const { return m_errors; }
-
-private:
-    QProcess m_process;
-    QByteArray m_errors;
-};
 
 constexpr QByteArrayView firstFrame = "main window: first frame";
 

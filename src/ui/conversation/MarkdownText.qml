@@ -29,6 +29,9 @@ TextEdit {
     selectionColor: Theme.palette.accentTint
     selectedTextColor: color
     onLinkActivated: link => formatter.activateLink(link)
+    // Screen readers read the shown text (Qt 6.4 exposes a TextEdit only when it declares a role).
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.markdown
 
     HoverHandler {
         cursorShape: root.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
