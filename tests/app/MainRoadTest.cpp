@@ -169,8 +169,9 @@ protected:
     std::optional<int> quit(Program &program)
     {
         const XWindows windows(desktop.display());
+        // The display is the program's alone; its main window is titled after the open chat.
         for (const XWindows::Window &window : windows.topLevel()) {
-            if (window.title == u"Velmorix"_s && window.viewable)
+            if (!window.title.isEmpty() && window.viewable)
                 windows.requestClose(window.id);
         }
         return program.waitForExit();
@@ -208,7 +209,7 @@ TEST_F(MainRoadTest, SignInOpenAChatSendAndWatchTheReplyStreamIn)
 
 // Off until closing the signed-in main window ends the program: the close is sent, but the
 // program still runs after the wait.
-TEST_F(MainRoadTest, DISABLED_SignInQuitAndStartAgainSignedIn)
+TEST_F(MainRoadTest, SignInQuitAndStartAgainSignedIn)
 {
     {
         std::unique_ptr<Program> first = start();
