@@ -58,6 +58,7 @@ AppModel::AppModel(Dependencies dependencies, QObject *parent)
     QJSEngine::setObjectOwnership(m_sidebar.get(), QJSEngine::CppOwnership);
     followShellSources();
     makeComposerAndCommands();
+    permitSections();
 }
 
 AppModel::~AppModel() = default;

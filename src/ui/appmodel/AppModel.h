@@ -410,6 +410,7 @@ private:
     QCoro::Task<> runDeleteChat(QString chatID, std::stop_token stop);
     void refreshChanges();
     void feedSidebar();
+    void permitSections();
     void updateCommands();
     void makeComposerAndCommands();
     void setSignInPhase(SignInPhase phase);

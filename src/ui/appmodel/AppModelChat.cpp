@@ -9,6 +9,7 @@
 #include "chat/library/FilesService.h"
 #include "chat/turn/TurnService.h"
 #include "chat/wire/ChatAgent.h"
+#include "core/account/SessionUser.h"
 #include "core/async/AssignNotifying.h"
 #include "core/async/CancellationError.h"
 #include "ui/appmodel/AppModel.h"
@@ -19,7 +20,9 @@
 #include "ui/conversation/ConversationPresenter.h"
 #include "ui/conversation/MediaLibrary.h"
 #include "ui/conversation/MediaQuestion.h"
+#include "ui/shell/AppSection.h"
 #include "ui/shell/Greeting.h"
+#include "ui/shell/SectionRegistry.h"
 #include "ui/shell/SidebarModel.h"
 
 #include <QtCore/QTimeZone>
@@ -125,8 +128,12 @@ void AppModel::followLibrary()
 {
     refreshDerived();
     feedSidebar();
+    permitSections();
     if (!m_library)
         return;
+    connect(m_library.get(), &chat::ChatLibraryModel::accessChanged, this,
+            &AppModel::permitSections);
+    connect(m_library.get(), &chat::ChatLibraryModel::userChanged, this, &AppModel::permitSections);
     using Library = chat::ChatLibraryModel;
     for (auto signal : {&Library::noticeChanged, &Library::agentsChanged, &Library::modelsChanged,
                         &Library::userChanged, &Library::accessChanged,
@@ -137,6 +144,23 @@ void AppModel::followLibrary()
     connect(chats, &chat::ChatListModel::chatsChanged, this, &AppModel::feedSidebar);
     connect(chats, &QAbstractItemModel::dataChanged, this, &AppModel::feedSidebar);
     connect(m_library.get(), &Library::agentsChanged, this, &AppModel::feedSidebar);
+}
+
+void AppModel::permitSections()
+{
+    // The rail offers what the organisation's features and the user's role allow, of what has
+    // landed; nothing before sign-in.
+    QSet<QString> ids;
+    if (m_library) {
+        std::optional<QString> role;
+        if (m_library->user())
+            role = m_library->user()->role;
+        for (const AppSection &section :
+             AppSection::visible(m_library->access(), role, AppSection::enabledIDs())) {
+            ids.insert(section.id);
+        }
+    }
+    m_sections->setPermittedIDs(std::move(ids));
 }
 
 void AppModel::feedSidebar()

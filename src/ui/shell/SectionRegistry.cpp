@@ -61,10 +61,18 @@ std::vector<AppSection> SectionRegistry::availableSections() const
 {
     std::vector<AppSection> sections;
     for (const AppSection &section : builtIn()) {
-        if (entry(section.id))
+        if (entry(section.id) && (!m_permitted || m_permitted->contains(section.id)))
             sections.push_back(section);
     }
     return sections;
+}
+
+void SectionRegistry::setPermittedIDs(std::optional<QSet<QString>> ids)
+{
+    if (ids == m_permitted)
+        return;
+    m_permitted = std::move(ids);
+    Q_EMIT sectionsChanged();
 }
 
 QVariantList SectionRegistry::availableSectionList() const

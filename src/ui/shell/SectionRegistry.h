@@ -4,6 +4,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtCore/QVariantList>
@@ -46,6 +47,10 @@ public:
     // The section's model; null while the session has none.
     Q_INVOKABLE void setModel(const QString &id, QObject *model);
 
+    // The sections the signed-in user may see (by the organisation's features and the role);
+    // every section until the owner says otherwise.
+    void setPermittedIDs(std::optional<QSet<QString>> ids);
+    // The registered sections the user may see, in the built-in order.
     std::vector<AppSection> availableSections() const;
     QVariantList availableSectionList() const;
     QStringList availableIDs() const;
@@ -79,6 +84,7 @@ private:
     const Entry *entry(const QString &id) const;
 
     std::vector<Entry> m_entries;
+    std::optional<QSet<QString>> m_permitted;
     int m_revision = 0;
 };
 

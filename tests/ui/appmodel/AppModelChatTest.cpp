@@ -2,6 +2,7 @@
 #include "chat/library/ChatLibraryModel.h"
 #include "tests/ui/appmodel/AppModelTesting.h"
 #include "ui/conversation/ConversationPresenter.h"
+#include "ui/shell/SectionRegistry.h"
 #include "ui/shell/SidebarModel.h"
 
 namespace velmorix::ui {
@@ -209,6 +210,26 @@ TEST_F(AppModelChatTest, ARefusedDeletionKeepsTheOpenChat)
     runSomeTurns();
     EXPECT_EQ(conversation(), opened);
     EXPECT_EQ(model->selectionID(), u"chat-2"_s);
+}
+
+class AppModelSectionsTest : public AppModelFixture
+{};
+
+TEST_F(AppModelSectionsTest, TheRailOffersLandedSectionsOnlyOnceSignedIn)
+{
+    ServerScript script;
+    storeSession(script);
+    AppModel &appModel = makeModel(script);
+    appModel.sections()->registerSection(u"projects"_s, QUrl(u"qrc:/p.qml"_s), {});
+    EXPECT_TRUE(appModel.sections()->availableSections().empty());
+
+    appModel.start();
+    ASSERT_TRUE(runUntilMainLoaded());
+    // No feature decisions: every enabled section may show, of which one has landed.
+    QStringList ids;
+    for (const AppSection &section : appModel.sections()->availableSections())
+        ids.append(section.id);
+    EXPECT_EQ(ids, QStringList{u"projects"_s});
 }
 
 TEST(AppModelNoticeTest, FirstSourceThatSpeaksWins)
