@@ -266,18 +266,7 @@ QVariant AppModel::pendingQuestionValue() const
 
 QVariantList AppModel::promptSuggestionList() const
 {
-    QVariantList list;
-    for (const PromptSuggestion &suggestion : m_suggestions) {
-        list.append(QVariantMap{
-            {u"systemImage"_s, suggestion.systemImage},
-            {u"title"_s, suggestion.title},
-            {u"detail"_s, suggestion.detail},
-            {u"prompt"_s, suggestion.prompt},
-            {u"hasPlace"_s, suggestion.place.has_value()},
-            {u"place"_s, suggestion.place.value_or(QString())},
-        });
-    }
-    return list;
+    return ui::suggestionList(m_suggestions);
 }
 
 void AppModel::applySuggestion(const QString &title)

@@ -2,8 +2,10 @@
 
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
+#include <QtCore/QVariantList>
 
 #include <optional>
+#include <vector>
 
 namespace velmorix::ui {
 
@@ -23,6 +25,9 @@ struct PromptSuggestion
 
     friend bool operator==(const PromptSuggestion &, const PromptSuggestion &) = default;
 };
+
+// The chips as QML reads them: {systemImage, title, detail, prompt, hasPlace, place} each.
+QVariantList suggestionList(const std::vector<PromptSuggestion> &suggestions);
 
 } // namespace velmorix::ui
 
