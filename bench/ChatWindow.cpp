@@ -27,6 +27,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -43,6 +45,23 @@ namespace {
 
 // The reply's pieces: far larger than a server's, so the run stays short, but each is drawn.
 constexpr qsizetype pieceSize = 4096;
+
+// Where the memory goes: the resident memory at each stage, on stderr.
+void noteResident(const char *stage)
+{
+    FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0) {
+            std::fprintf(stderr, "chat window: %s: %ld kB resident\n", stage,
+                         std::strtol(line + 6, nullptr, 10));
+            break;
+        }
+    }
+    std::fclose(status);
+}
 
 int fail(const char *why)
 {
@@ -105,7 +124,7 @@ int main(int argc, char *argv[])
     QQmlComponent component(&engine);
     component.setData(qml, QUrl(u"qrc:/chatwindow.qml"_s));
     // The chat and its presenter outlive the window that shows them.
-    bench::ShownChat chat(1'000);
+    std::unique_ptr<bench::ShownChat> chat;
     std::unique_ptr<ui::WindowFrameScheduler> frames;
     std::unique_ptr<ui::ConversationPresenter> presenter;
     std::unique_ptr<QObject> object(component.create());
@@ -120,12 +139,17 @@ int main(int argc, char *argv[])
         const int before = swapped;
         return waitUntil([&swapped, before] { return swapped > before; });
     };
-    if (!chat.isShown())
+    if (!nextFrame())
+        return fail("the window was not drawn");
+    noteResident("window drawn");
+    chat = std::make_unique<bench::ShownChat>(1'000);
+    if (!chat->isShown())
         return fail("the chat did not load");
+    noteResident("chat loaded");
 
     frames = std::make_unique<ui::WindowFrameScheduler>(window);
     presenter = std::make_unique<ui::ConversationPresenter>(
-        chat.model.get(),
+        chat->model.get(),
         ui::ConversationPresenter::Inputs{.frames = frames.get(), .emptyTitle = u"Добрый день"_s});
     QJSEngine::setObjectOwnership(presenter.get(), QJSEngine::CppOwnership);
     window->setProperty("chatPresenter", QVariant::fromValue(presenter.get()));
@@ -136,16 +160,17 @@ int main(int argc, char *argv[])
         return fail("the pane was not drawn");
     if (list->property("count").toInt() == 0)
         return fail("the pane shows no rows");
+    noteResident("chat shown");
 
-    if (!chat.startReply())
+    if (!chat->startReply())
         return fail("the reply did not start");
     const QString &reply = bench::longReply();
     for (qsizetype at = 0; at < reply.size(); at += pieceSize) {
-        if (!chat.streamText(reply.mid(at, pieceSize)) || !nextFrame())
+        if (!chat->streamText(reply.mid(at, pieceSize)) || !nextFrame())
             return fail("the reply stopped streaming");
     }
     window->update();
-    if (!chat.finishReply() || !nextFrame())
+    if (!chat->finishReply() || !nextFrame())
         return fail("the reply did not end");
     // The last frames of the reply's end.
     for (int settle = 0; settle < 3 && !atEnd(*list); ++settle)
@@ -153,6 +178,7 @@ int main(int argc, char *argv[])
     if (!atEnd(*list))
         return fail("the pane is not at the end of the reply");
 
+    noteResident("reply streamed");
     std::fputs("chat window: streamed\n", stderr);
     std::fflush(stderr);
     const int status = QGuiApplication::exec();
