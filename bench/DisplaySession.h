@@ -33,8 +33,11 @@ public:
             if (::access(xvfb.c_str(), X_OK) != 0)
                 continue;
             // -displayfd: the number of the display it took, once it accepts connections.
-            m_xvfb.emplace(std::vector<std::string>{xvfb.string(), "-displayfd", "1", "-nolisten",
-                                                    "tcp", "-screen", "0", "1280x800x24"},
+            // -noreset: a program started just as the last one ends finds the display there,
+            // not in the middle of the reset that follows its last client.
+            m_xvfb.emplace(std::vector<std::string>{xvfb.string(), "-displayfd", "1", "-noreset",
+                                                    "-nolisten", "tcp", "-screen", "0",
+                                                    "1280x800x24"},
                            std::vector<std::string>{}, 1);
             if (m_xvfb->waitFor("\n")) {
                 const std::string &read = m_xvfb->read();
