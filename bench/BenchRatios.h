@@ -11,7 +11,8 @@
 namespace velmorix::bench {
 
 // Console reporter that also prints, after the run, the time of one benchmark over another:
-// the figures the targets are stated in.
+// the figures the targets are stated in. "name#counter" stands for a counter of a benchmark
+// instead of its time.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -21,8 +22,11 @@ public:
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
+        for (const Run &run : runs) {
             m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            for (const auto &[name, counter] : run.counters)
+                m_times[run.benchmark_name() + '#' + name] = counter.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 

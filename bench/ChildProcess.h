@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,24 @@ public:
     }
 
     const std::string &read() const { return m_read; }
+
+    // The child's resident memory in kB, from /proc; 0 when it cannot be read.
+    long residentKilobytes() const
+    {
+        FILE *status = std::fopen(("/proc/" + std::to_string(m_pid) + "/status").c_str(), "r");
+        if (!status)
+            return 0;
+        char line[256];
+        long kilobytes = 0;
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::strncmp(line, "VmRSS:", 6) == 0) {
+                kilobytes = std::strtol(line + 6, nullptr, 10);
+                break;
+            }
+        }
+        std::fclose(status);
+        return kilobytes;
+    }
 
 private:
     pid_t m_pid = -1;

@@ -196,6 +196,15 @@ bool ShownChat::streamText(const QString &text)
     return pumpUntil([this, before] { return m_changes > before; });
 }
 
+bool ShownChat::finishReply()
+{
+    turns->writer()->yield(
+        TurnFrame{.id = QString::number(m_frames++),
+                  .event = TurnEvent{TurnEvent::Finished{TurnEnd{TurnEnd::Completed{}}}}});
+    turns->writer()->finish();
+    return pumpUntil([this] { return !model->isTurnActive(); });
+}
+
 void BenchFrames::tick()
 {
     if (std::exchange(m_requested, false))

@@ -90,6 +90,8 @@ public:
     bool startReply();
     // One more piece of the reply's text; returns once the message list has changed.
     bool streamText(const QString &text);
+    // Ends the reply as completed; returns once the turn is over.
+    bool finishReply();
 
     std::shared_ptr<StoredChats> chats;
     std::shared_ptr<ScriptedTurns> turns;

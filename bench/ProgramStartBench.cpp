@@ -25,9 +25,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,24 +40,6 @@ using Clock = std::chrono::steady_clock;
 // The stored session's server: nothing listens there, so the library's first load fails at once
 // and the measure is the program's own work.
 constexpr char sessionServer[] = "http://127.0.0.1:9";
-
-// Resident memory of a process in kB, from /proc.
-long residentKilobytes(pid_t pid)
-{
-    FILE *status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (!status)
-        return 0;
-    char line[256];
-    long kilobytes = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0) {
-            kilobytes = std::strtol(line + 6, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(status);
-    return kilobytes;
-}
 
 std::optional<std::string> findXvfb()
 {
@@ -198,7 +178,7 @@ void firstFrame(benchmark::State &state, const std::vector<std::string> &argumen
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        resident = residentKilobytes(child.pid());
+        resident = child.residentKilobytes();
     }
     state.counters["rss_kB"] = double(resident);
 }

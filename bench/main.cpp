@@ -68,6 +68,10 @@ int main(int argc, char **argv)
         {"BM_PaneOpen/1000/iterations:5/manual_time", "BM_PaneOpen/20/iterations:5/manual_time"},
         {"BM_PaneScroll/1000/iterations:3/manual_time",
          "BM_PaneScroll/50/iterations:3/manual_time"},
+        // The main window's resident memory with a 1,000-message chat open after a 1 MB reply
+        // streamed into it, over the bare window's, both measured in the same run.
+        {"BM_ChatWindowResident/iterations:3/manual_time#rss_kB",
+         "BM_ChatWindowResident/iterations:3/manual_time#bare_rss_kB"},
         {"BM_ServerSentEventParse/4", "BM_ServerSentEventLineScan/4"},
         {"BM_ServerSentEventParse/64", "BM_ServerSentEventLineScan/64"},
         {"BM_ServerSentEventParse/16384", "BM_ServerSentEventLineScan/16384"},

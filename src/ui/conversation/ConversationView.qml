@@ -54,6 +54,25 @@ Item {
     signal send()
 
     onSend: follower.followEnd()
+    onRowsChanged: root.showRows()
+    Component.onCompleted: root.showRows()
+
+    // Gives the list new rows and goes to their end, making only the rows shown there. A list
+    // view fills itself from its top as it takes a model, makes its first row the current one
+    // (which it keeps made wherever it scrolls), and while positionViewAtEnd jumps it holds the
+    // rows it showed until the new ones are made; those then sit in the reuse pools, so a long
+    // chat opened with twice the rows it shows. With no height the list makes no row as it
+    // takes the model, with no current row it keeps none at the top, and once at the end, given
+    // its height back, it fills upwards from there.
+    function showRows() {
+        list.opening = true
+        list.model = root.rows
+        list.currentIndex = -1
+        list.positionViewAtEnd()
+        list.opening = false
+        follower.followEnd()
+    }
+
     onPaneStateChanged: {
         if (root.paneState === "messages")
             follower.followEnd()
@@ -90,11 +109,12 @@ Item {
             ListView {
                 id: list
 
+                // Taking new rows (showRows): no height, so that it makes none of them yet.
+                property bool opening: false
+
                 objectName: "list"
-                anchors.fill: parent
-                model: root.rows
-                // Once the list has taken another chat's rows (and gone to their top): their end.
-                onModelChanged: follower.followEnd()
+                width: parent.width
+                height: list.opening ? 0 : parent.height
                 reuseItems: true
                 cacheBuffer: 800
                 topMargin: Theme.spacing.xxl
