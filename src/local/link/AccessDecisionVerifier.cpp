@@ -1,12 +1,11 @@
 #include "local/link/AccessDecisionVerifier.h"
 
 #include "core/crypto/Base64URL.h"
+#include "core/crypto/Crypto.h"
 #include "core/crypto/ES256.h"
 #include "core/json/JSONValue.h"
 #include "local/link/AccessDecisionFailure.h"
 #include "local/link/ActionCall.h"
-
-#include <QtCore/QCryptographicHash>
 
 #include <cmath>
 
@@ -132,8 +131,7 @@ void AccessDecisionVerifier::verify(const ActionCall &call, const QDateTime &now
 
 QString AccessDecisionVerifier::argumentsDigest(const QString &args)
 {
-    return base64URLEncodedString(
-        QCryptographicHash::hash(args.toUtf8(), QCryptographicHash::Sha256));
+    return base64URLEncodedString(crypto::sha256(args.toUtf8()));
 }
 
 } // namespace velmorix::local

@@ -1,12 +1,12 @@
 #include "local/link/Outbox.h"
 
+#include "core/crypto/Crypto.h"
 #include "core/json/JSONValue.h"
 #include "core/net/ServerAddress.h"
 #include "core/secrets/PrivateFiles.h"
 #include "local/support/LocalStorage.h"
 #include "local/support/RunOffThread.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QUuid>
 
@@ -106,8 +106,7 @@ QString Outbox::directoryFor(const QString &storageDirectory, const ServerAddres
                              const QString &userID)
 {
     const QByteArray account = server.originText().toUtf8() + '\n' + userID.toUtf8();
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(account, QCryptographicHash::Sha256).toHex());
+    const QString digest = QString::fromLatin1(crypto::sha256(account).toHex());
     return QDir(storageDirectory).filePath(u"outbox/"_s + digest);
 }
 

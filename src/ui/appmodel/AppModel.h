@@ -14,6 +14,7 @@
 #include "ui/appmodel/SignInPhase.h"
 #include "ui/appmodel/Stack.h"
 #include "ui/composer/ExecutionPlace.h"
+#include "ui/conversation/MediaBridge.h"
 #include "ui/conversation/PendingQuestion.h"
 #include "ui/conversation/PromptSuggestion.h"
 #include "ui/shell/SidebarSelection.h"
@@ -398,6 +399,10 @@ private:
     std::unique_ptr<chat::ConversationModel> makeConversation(const QString &chatID,
                                                               const chat::SendContext &context,
                                                               chat::ConversationOptions options);
+    // The open conversation's send context changed by `edit`; nothing without a conversation.
+    void editSendContext(const std::function<void(chat::SendContext &)> &edit);
+    // The content of a stored file through the session's media cache, held weakly.
+    MediaBridge::Content mediaContent() const;
     // The conversation's send context made current before a turn.
     void prepareSendContext();
     QCoro::Task<> loadOpenedChat(QString chatID, std::stop_token stop);

@@ -34,16 +34,6 @@ using namespace Qt::StringLiterals;
 
 namespace velmorix::ui {
 
-namespace {
-
-QString trimmedText(const QString &text)
-{
-    // White space and line breaks of every kind, as the composer's own check has it.
-    return text.trimmed();
-}
-
-} // namespace
-
 // --- the conversation and its pane -----------------------------------------------------------
 
 std::unique_ptr<chat::ConversationModel>
@@ -74,13 +64,7 @@ void AppModel::setConversation(std::unique_ptr<chat::ConversationModel> conversa
         inputs.links = m_dependencies.links;
         if (m_stack && m_mediaLibrary) {
             inputs.bridge = MediaBridge{
-                .content =
-                    [library = std::weak_ptr<MediaLibrary>(m_mediaLibrary)](
-                        QString key, std::optional<QString> contentType) {
-                        if (const auto held = library.lock())
-                            return held->content(std::move(key), std::move(contentType));
-                        return MediaContent{std::move(key), std::move(contentType), {}, {}};
-                    },
+                .content = mediaContent(),
                 .videoStatus =
                     [media = m_stack->media](QString predictionID, std::stop_token stop) {
                         return media->videoStatus(std::move(predictionID), std::move(stop));
@@ -100,6 +84,26 @@ void AppModel::setConversation(std::unique_ptr<chat::ConversationModel> conversa
         std::exchange(m_presenter, std::move(presenter));
     if (previous || m_conversation)
         Q_EMIT conversationChanged();
+}
+
+MediaBridge::Content AppModel::mediaContent() const
+{
+    // Held weakly: a card may outlive the session's cache; its loads then end as cancelled.
+    return [library = std::weak_ptr<MediaLibrary>(m_mediaLibrary)](
+               QString key, std::optional<QString> contentType) {
+        if (const auto held = library.lock())
+            return held->content(std::move(key), std::move(contentType));
+        return MediaContent{std::move(key), std::move(contentType), {}, {}};
+    };
+}
+
+void AppModel::editSendContext(const std::function<void(chat::SendContext &)> &edit)
+{
+    if (!m_conversation)
+        return;
+    chat::SendContext context = m_conversation->context();
+    edit(context);
+    m_conversation->setContext(std::move(context));
 }
 
 void AppModel::followConversation()
@@ -248,10 +252,8 @@ std::optional<PendingQuestion> AppModel::computeQuestion() const
     if (const auto &pause = m_conversation->pendingMedia()) {
         MediaPreview preview;
         if (m_mediaLibrary) {
-            preview = [library = std::weak_ptr<MediaLibrary>(m_mediaLibrary)](QString fileID) {
-                if (const auto held = library.lock())
-                    return held->content(std::move(fileID), std::nullopt);
-                return MediaContent{std::move(fileID), std::nullopt, {}, {}};
+            preview = [content = mediaContent()](QString fileID) {
+                return content(std::move(fileID), std::nullopt);
             };
         }
         return ui::pendingQuestion(*pause, preview);
@@ -400,21 +402,22 @@ QCoro::Task<> AppModel::runDeleteChat(QString chatID, std::stop_token stop)
 
 void AppModel::prepareSendContext()
 {
-    if (!m_conversation || !m_library)
+    if (!m_library)
         return;
-    chat::SendContext context = m_conversation->context();
-    context.isMaskingEnabled = m_library->isMaskingEnabled();
-    // No screen or shell target until screen control and local work come.
-    context.screenDeviceID.reset();
-    context.screenOff.reset();
-    context.shellDeviceID.reset();
-    context.shellFolderID.reset();
-    m_conversation->setContext(std::move(context));
+    editSendContext([masking = m_library->isMaskingEnabled()](chat::SendContext &context) {
+        context.isMaskingEnabled = masking;
+        // No screen or shell target until screen control and local work come.
+        context.screenDeviceID.reset();
+        context.screenOff.reset();
+        context.shellDeviceID.reset();
+        context.shellFolderID.reset();
+    });
 }
 
 void AppModel::send()
 {
-    const QString text = trimmedText(m_draft);
+    // White space and line breaks of every kind go, as the composer's own check has it.
+    const QString text = m_draft.trimmed();
     if (text.isEmpty() && m_uploads->attachments().empty())
         return;
     if (m_uploads->isUploading())
@@ -428,7 +431,7 @@ void AppModel::send()
 
 void AppModel::sendText(const QString &text)
 {
-    const QString trimmed = trimmedText(text);
+    const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
     m_sessionTasks.run(

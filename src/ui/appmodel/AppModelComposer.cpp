@@ -145,11 +145,8 @@ void AppModel::setComposerContext(const ComposerContext &context)
     // Attaching a folder to a chat and a folder's mode belong to local work, which is not here
     // yet: such choices change nothing.
     if (context.modelID && context.modelID != old.modelID) {
-        if (m_conversation) {
-            chat::SendContext sendContext = m_conversation->context();
-            sendContext.model = *context.modelID;
-            m_conversation->setContext(std::move(sendContext));
-        }
+        editSendContext(
+            [&context](chat::SendContext &sendContext) { sendContext.model = *context.modelID; });
         if (m_library)
             m_library->selectModel(*context.modelID);
     }
@@ -160,19 +157,15 @@ void AppModel::setMasking(bool enabled)
 {
     if (!m_library)
         return;
-    if (m_conversation) {
-        chat::SendContext context = m_conversation->context();
-        context.isMaskingEnabled = enabled;
-        m_conversation->setContext(std::move(context));
-    }
+    editSendContext([enabled](chat::SendContext &context) { context.isMaskingEnabled = enabled; });
     m_sessionTasks.run([this, enabled](std::stop_token stop) -> QCoro::Task<> {
         co_await m_library->setMasking(enabled, stop);
         throwIfStopped(stop);
         // A refused save leaves the stored setting, which the chat then follows again.
-        if (m_conversation && m_library) {
-            chat::SendContext context = m_conversation->context();
-            context.isMaskingEnabled = m_library->isMaskingEnabled();
-            m_conversation->setContext(std::move(context));
+        if (m_library) {
+            editSendContext([masking = m_library->isMaskingEnabled()](chat::SendContext &context) {
+                context.isMaskingEnabled = masking;
+            });
         }
         m_composer->reload();
     });
