@@ -608,8 +608,20 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
 {
     if (generation != m_generation || !m_turn)
         co_return;
-    // The ending task stays in the box until another replaces it: it is this very task.
-    const ActiveTurn turn = takeTurn();
+    // The ending task stays in the box until another replaces it: it is this very task. The turn
+    // (the whole reply as it came) is let go before the reload is awaited.
+    const std::optional<QString> reloadAround = settleTurn(takeTurn());
+    signal(ConversationSignal::Kind::TurnFinished);
+    if (!reloadAround) {
+        co_await m_history.reloadAfterTurn(std::nullopt, true, stop);
+        co_await attach(stop);
+        co_return;
+    }
+    co_await m_history.reloadAfterTurn(*reloadAround, true, stop);
+}
+
+std::optional<QString> ConversationModel::settleTurn(const ActiveTurn &turn)
+{
     setPhase(ConversationPhase::idle());
     const TurnAccumulator &accumulator = turn.accumulator;
     const std::optional<TurnEnd> &end = accumulator.end;
@@ -617,10 +629,7 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
     if (end && (std::holds_alternative<TurnEnd::Accepted>(end->value) ||
                 std::holds_alternative<TurnEnd::Duplicate>(end->value))) {
         m_messages.removeIDs({turn.messageID});
-        signal(ConversationSignal::Kind::TurnFinished);
-        co_await m_history.reloadAfterTurn(std::nullopt, true, stop);
-        co_await attach(stop);
-        co_return;
+        return std::nullopt;
     }
     if (end && std::holds_alternative<TurnEnd::AwaitingConfirmation>(end->value)) {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Complete{}});
@@ -638,9 +647,7 @@ QCoro::Task<> ConversationModel::finishStream(int generation, std::stop_token st
     } else {
         publishTurn(turn, ChatMessage::State{ChatMessage::State::Complete{}});
     }
-    signal(ConversationSignal::Kind::TurnFinished);
-    co_await m_history.reloadAfterTurn(accumulator.serverMessageID.value_or(turn.messageID), true,
-                                       stop);
+    return accumulator.serverMessageID.value_or(turn.messageID);
 }
 
 QCoro::Task<> ConversationModel::failStream(std::exception_ptr error, int generation,

@@ -196,6 +196,9 @@ private:
 
     // Ending.
     QCoro::Task<> finishStream(int generation, std::stop_token stop);
+    // Ends the taken turn's message as its end says; gives the message id to reload around, or
+    // nothing when the server took the turn (reload everything and attach again).
+    std::optional<QString> settleTurn(const ActiveTurn &turn);
     QCoro::Task<> failStream(std::exception_ptr error, int generation, std::stop_token stop);
     void rollBackTurn(const ActiveTurn &turn);
     // Takes a send off the screen and gives its text and files back to the composer.

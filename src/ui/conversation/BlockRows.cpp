@@ -166,11 +166,13 @@ private:
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             ConversationRow row =
                 i == 0 ? leaf(Kind::Table, path) : continuation(Kind::Table, path, i);
+            chat::MarkdownTable piece;
             if (i == 0)
-                row.table.header = table.header;
-            row.table.alignments = table.alignments;
-            row.table.rows.assign(table.rows.begin() + std::ptrdiff_t(pieces[i].first),
-                                  table.rows.begin() + std::ptrdiff_t(pieces[i].second));
+                piece.header = table.header;
+            piece.alignments = table.alignments;
+            piece.rows.assign(table.rows.begin() + std::ptrdiff_t(pieces[i].first),
+                              table.rows.begin() + std::ptrdiff_t(pieces[i].second));
+            row.table = std::move(piece);
             row.continuesAbove = i > 0;
             row.continuesBelow = i + 1 < pieces.size();
             m_rows.push_back(std::move(row));

@@ -45,7 +45,7 @@ QVariantList BlockSlices::tableColumnWidths(int row, const QFont &headerFont, co
     };
     const auto [first, end] = m_rows->blockRange(row);
     for (qsizetype i = first; i < end; ++i) {
-        const chat::MarkdownTable &table = m_rows->rows()[std::size_t(i)].table;
+        const chat::MarkdownTable &table = m_rows->rows()[std::size_t(i)].table.valueOrEmpty();
         widen(table.header, headerMetrics);
         for (const QStringList &cells : table.rows)
             widen(cells, cellMetrics);

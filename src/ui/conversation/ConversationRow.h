@@ -4,10 +4,12 @@
 #include "ui/conversation/ActionSummary.h"
 #include "ui/conversation/MediaItem.h"
 #include "ui/conversation/MessageAttachment.h"
+#include "ui/conversation/RowPayload.h"
 
 #include <QtCore/QString>
 
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace velmorix::ui {
@@ -62,14 +64,14 @@ struct ConversationRow
     bool continuesAbove = false;
     bool continuesBelow = false;
     // Table: the header (first piece only), alignments and this piece's rows.
-    chat::MarkdownTable table;
+    RowPayload<chat::MarkdownTable> table;
 
     // User: the attachment chips. Tail: the reply's files.
     std::vector<MessageAttachment> attachments;
     // Steps: the tool steps.
     std::vector<ActionSummary> actions;
     // Media: the item.
-    std::optional<MediaItem> media;
+    RowPayload<MediaItem> media;
     // Tail: the thinking indicator (and whether the reply has text), the footnote, the copy
     // button (the text to copy is asked of the list when pressed, never kept in the row).
     bool showsIndicator = false;
@@ -79,5 +81,8 @@ struct ConversationRow
 
     friend bool operator==(const ConversationRow &, const ConversationRow &) = default;
 };
+
+// The list grows by moving rows, never by copying them.
+static_assert(std::is_nothrow_move_constructible_v<ConversationRow>);
 
 } // namespace velmorix::ui

@@ -299,11 +299,11 @@ QVariant ConversationRowList::data(const QModelIndex &index, int role) const
     case ContinuesBelowRole:
         return row.continuesBelow;
     case TableHeaderRole:
-        return row.table.header;
+        return row.table.valueOrEmpty().header;
     case TableAlignmentsRole:
-        return alignmentNames(row.table.alignments);
+        return alignmentNames(row.table.valueOrEmpty().alignments);
     case TableRowsRole:
-        return tableRowList(row.table.rows);
+        return tableRowList(row.table.valueOrEmpty().rows);
     case AttachmentsRole:
         return attachmentList(row.attachments);
     case ActionsRole:

@@ -169,13 +169,13 @@ TEST(BlockRowsTest, LongTablesAreCutWithTheHeaderOnTheFirstPieceOnly)
     const std::vector<ConversationRow> rows = rowsOf(markdown);
 
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].table.header, (QStringList{u"a"_s, u"b"_s}));
-    EXPECT_TRUE(rows[1].table.header.isEmpty());
-    EXPECT_TRUE(rows[2].table.header.isEmpty());
-    EXPECT_EQ(rows[2].table.alignments, rows[0].table.alignments);
-    EXPECT_EQ(rows[0].table.rows.size(), 200u);
-    EXPECT_EQ(rows[2].table.rows.size(), 50u);
-    EXPECT_EQ(rows[2].table.rows.front().front(), u"400"_s);
+    EXPECT_EQ(rows[0].table->header, (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_TRUE(rows[1].table->header.isEmpty());
+    EXPECT_TRUE(rows[2].table->header.isEmpty());
+    EXPECT_EQ(rows[2].table->alignments, rows[0].table->alignments);
+    EXPECT_EQ(rows[0].table->rows.size(), 200u);
+    EXPECT_EQ(rows[2].table->rows.size(), 50u);
+    EXPECT_EQ(rows[2].table->rows.front().front(), u"400"_s);
     EXPECT_TRUE(rows[1].continuesAbove && rows[1].continuesBelow);
 }
 

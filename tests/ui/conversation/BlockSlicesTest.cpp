@@ -49,9 +49,10 @@ TEST(BlockSlicesTest, TheWholeBlockFromAnySlice)
 TEST(BlockSlicesTest, ColumnsOfACutTableLineUp)
 {
     Row first = slice(u"a"_s, u"t0"_s, Row::Kind::Table, {}, false, true);
-    first.table = {.header = {u"Имя"_s, u"Описание"_s}, .rows = {{u"a"_s, u"короткое"_s}}};
+    first.table =
+        chat::MarkdownTable{.header = {u"Имя"_s, u"Описание"_s}, .rows = {{u"a"_s, u"короткое"_s}}};
     Row second = slice(u"a"_s, u"t1"_s, Row::Kind::Table, {}, true, false);
-    second.table = {.rows = {{u"очень длинное имя"_s, QString(200, u'ж')}}};
+    second.table = chat::MarkdownTable{.rows = {{u"очень длинное имя"_s, QString(200, u'ж')}}};
     ConversationRowList list;
     list.assign({first, second});
     BlockSlices slices;

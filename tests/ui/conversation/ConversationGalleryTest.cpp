@@ -83,13 +83,13 @@ std::vector<Row> longConversation()
                     0);
     rest.continuesAbove = true;
     Row &table = add(u"tb"_s, Kind::Table, {});
-    table.table = {.header = {u"Регион"_s, u"Выручка"_s, u"Рост"_s},
-                   .alignments = {chat::MarkdownTable::Alignment::Leading,
-                                  chat::MarkdownTable::Alignment::Trailing,
-                                  chat::MarkdownTable::Alignment::Center},
-                   .rows = {{u"Север"_s, u"41,2 млн"_s, u"+18 %"_s},
-                            {u"Москва и область"_s, u"96,7 млн"_s, u"+11 %"_s},
-                            {u"Юг"_s, u"22,9 млн"_s, u"−3 %"_s}}};
+    table.table = chat::MarkdownTable{.header = {u"Регион"_s, u"Выручка"_s, u"Рост"_s},
+                                      .alignments = {chat::MarkdownTable::Alignment::Leading,
+                                                     chat::MarkdownTable::Alignment::Trailing,
+                                                     chat::MarkdownTable::Alignment::Center},
+                                      .rows = {{u"Север"_s, u"41,2 млн"_s, u"+18 %"_s},
+                                               {u"Москва и область"_s, u"96,7 млн"_s, u"+11 %"_s},
+                                               {u"Юг"_s, u"22,9 млн"_s, u"−3 %"_s}}};
     add(u"m"_s, Kind::Math, u"\\Delta = \\frac{R_{2024} - R_{2023}}{R_{2023}}"_s);
     add(u"r"_s, Kind::Rule, {});
     add(u"p2"_s, Kind::Paragraph, u"Если нужно, разложу рост по товарным группам."_s);

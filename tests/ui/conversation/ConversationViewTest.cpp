@@ -260,9 +260,9 @@ TEST(ConversationViewTest, OnlyLinksThatMayOpenLeaveThePane)
                                    u"[сводка](https://example.ru/a) и [файл](file:///etc/passwd)"_s,
                                    24),
                           blockRow(u"a"_s, u"t"_s, Row::Kind::Table, {})};
-    rows.back().table = {.header = {u"[почта](mailto:team@example.ru)"_s},
-                         .alignments = {chat::MarkdownTable::Alignment::Leading},
-                         .rows = {{u"ячейка"_s}}};
+    rows.back().table = chat::MarkdownTable{.header = {u"[почта](mailto:team@example.ru)"_s},
+                                            .alignments = {chat::MarkdownTable::Alignment::Leading},
+                                            .rows = {{u"ячейка"_s}}};
     PaneHarness pane(std::move(rows));
     ASSERT_NE(pane.view, nullptr);
     QSignalSpy opened(pane.view, SIGNAL(openLink(QUrl)));
@@ -345,9 +345,9 @@ TEST(ConversationViewTest, ShowsOutsideTextLiterallyAndFetchesNothing)
     rows.push_back(blockRow(u"a"_s, u"c"_s, Row::Kind::Code, hostile));
     rows.back().language = hostile;
     rows.push_back(blockRow(u"a"_s, u"t"_s, Row::Kind::Table, {}));
-    rows.back().table = {.header = {hostile},
-                         .alignments = {chat::MarkdownTable::Alignment::Leading},
-                         .rows = {{hostile}}};
+    rows.back().table = chat::MarkdownTable{.header = {hostile},
+                                            .alignments = {chat::MarkdownTable::Alignment::Leading},
+                                            .rows = {{hostile}}};
     rows.push_back(tailRow(u"a"_s, false, hostile, {file}));
     const QByteArray escaped = hostile.toUtf8().replace('"', "\\\"");
     PaneHarness pane(std::move(rows), "height: 1400; notice: \"" + escaped + "\"", {800, 1400});
