@@ -5,6 +5,8 @@
 // pieces of 4 K characters, each piece followed by a frame on screen while the pane follows the
 // end; then the turn ends. It writes "chat window: streamed" to stderr when that is over and the
 // pane is still at the end (or "chat window: failed: …"), and stays until it is ended.
+// `velmorix_bench_chat_window N --no-reply` opens a chat of N stored messages instead (0: an
+// empty one), writes "chat window: shown" once it is drawn and streams nothing.
 #include "bench/ConversationFixtures.h"
 #include "bench/RootViewWindow.h"
 #include "design/Appearance.h"
@@ -113,6 +115,9 @@ int main(int argc, char *argv[])
 {
     using namespace velmorix;
     QGuiApplication app(argc, argv);
+    const QStringList arguments = QGuiApplication::arguments();
+    const int messages = arguments.size() > 1 ? arguments.at(1).toInt() : 1'000;
+    const bool streamsReply = !arguments.contains(u"--no-reply"_s);
     design::Appearance appearance(design::AppearanceChoices::standardSuiteName.toString(), nullptr,
                                   false);
     QQmlEngine engine;
@@ -142,7 +147,7 @@ int main(int argc, char *argv[])
     if (!nextFrame())
         return fail("the window was not drawn");
     noteResident("window drawn");
-    chat = std::make_unique<bench::ShownChat>(1'000);
+    chat = std::make_unique<bench::ShownChat>(messages);
     if (!chat->isShown())
         return fail("the chat did not load");
     noteResident("chat loaded");
@@ -158,9 +163,14 @@ int main(int argc, char *argv[])
         return fail("the window shows no chat pane");
     if (!nextFrame())
         return fail("the pane was not drawn");
-    if (list->property("count").toInt() == 0)
+    if (messages > 0 && list->property("count").toInt() == 0)
         return fail("the pane shows no rows");
     noteResident("chat shown");
+    if (!streamsReply) {
+        std::fputs("chat window: shown\n", stderr);
+        std::fflush(stderr);
+        return QGuiApplication::exec();
+    }
 
     if (!chat->startReply())
         return fail("the reply did not start");

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -47,6 +48,37 @@ void BM_ChatWindowResident(benchmark::State &state)
         state.counters["ratio"] = double(chatKilobytes) / double(bareKilobytes);
 }
 BENCHMARK(BM_ChatWindowResident)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a long chat costs: the resident memory of the signed-in window with a chat of 0, 100 and
+// 1,000 stored messages open (no reply), each in a process of its own, the least of three runs
+// each. The counter "ratio" is what 1,000 messages add over the empty chat against what 100 add
+// (target: at most 2).
+void BM_ChatSizeResident(benchmark::State &state)
+{
+    const int sizes[] = {0, 100, 1'000};
+    long least[3] = {0, 0, 0};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int i = 0; i < 3; ++i) {
+            ChildProcess chat({VELMORIX_CHAT_WINDOW, std::to_string(sizes[i]), "--no-reply"},
+                              displaySession().environment(), 2);
+            if (!chat.started() || !chat.waitFor("chat window: shown", std::chrono::seconds(60))) {
+                state.SkipWithError(
+                    ("the chat window did not show its chat: " + chat.read()).c_str());
+                return;
+            }
+            const long kilobytes = chat.residentKilobytes();
+            least[i] = least[i] == 0 ? kilobytes : std::min(least[i], kilobytes);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["empty_rss_kB"] = double(least[0]);
+    state.counters["added_100_kB"] = double(least[1] - least[0]);
+    state.counters["added_1000_kB"] = double(least[2] - least[0]);
+    if (least[1] > least[0])
+        state.counters["ratio"] = double(least[2] - least[0]) / double(least[1] - least[0]);
+}
+BENCHMARK(BM_ChatSizeResident)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace velmorix::bench

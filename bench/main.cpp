@@ -72,6 +72,9 @@ int main(int argc, char **argv)
         // streamed into it, over the bare window's, both measured in the same run.
         {"BM_ChatWindowResident/iterations:3/manual_time#rss_kB",
          "BM_ChatWindowResident/iterations:3/manual_time#bare_rss_kB"},
+        // What a 1,000-message chat adds over an empty one, over what a 100-message chat adds.
+        {"BM_ChatSizeResident/iterations:3/manual_time#added_1000_kB",
+         "BM_ChatSizeResident/iterations:3/manual_time#added_100_kB"},
         {"BM_ServerSentEventParse/4", "BM_ServerSentEventLineScan/4"},
         {"BM_ServerSentEventParse/64", "BM_ServerSentEventLineScan/64"},
         {"BM_ServerSentEventParse/16384", "BM_ServerSentEventLineScan/16384"},
