@@ -174,11 +174,13 @@ int main(int argc, char *argv[])
 
     if (!chat->startReply())
         return fail("the reply did not start");
-    const QString &reply = bench::longReply();
-    for (qsizetype at = 0; at < reply.size(); at += pieceSize) {
-        if (!chat->streamText(reply.mid(at, pieceSize)) || !nextFrame())
-            return fail("the reply stopped streaming");
-    }
+    bool streaming = true;
+    bench::forEachReplyPiece(pieceSize, [&](const QString &piece) {
+        streaming = chat->streamText(piece) && nextFrame();
+        return streaming;
+    });
+    if (!streaming)
+        return fail("the reply stopped streaming");
     window->update();
     if (!chat->finishReply() || !nextFrame())
         return fail("the reply did not end");

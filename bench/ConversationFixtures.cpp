@@ -211,20 +211,48 @@ void BenchFrames::tick()
         Q_EMIT frame();
 }
 
+namespace {
+
+constexpr qsizetype replyBytes = 1'000'000;
+
+// The mixed reply's i-th section.
+QString replySection(int i)
+{
+    const QString n = QString::number(i);
+    return u"## Раздел "_s + n +
+           u"\n\nВот что я нашёл по запросу **«отчёт за квартал»**: выручка выросла на "
+           u"12,5 %, а расходы снизились. See `report_"_s +
+           n + u".pdf` and [the summary](https://example.ru/docs/"_s + n +
+           u") for details.\n\n- первый пункт\n- second item\n\n```python\nprint(1)\n"
+           u"```\n\n"_s;
+}
+
+} // namespace
+
+void forEachReplyPiece(qsizetype pieceSize, const std::function<bool(const QString &)> &take)
+{
+    QString pending;
+    qsizetype bytes = 0;
+    for (int i = 0; bytes < replyBytes; ++i) {
+        const QString section = replySection(i);
+        bytes += section.toUtf8().size();
+        pending += section;
+        for (; pending.size() >= pieceSize; pending.remove(0, pieceSize)) {
+            if (!take(pending.first(pieceSize)))
+                return;
+        }
+    }
+    if (!pending.isEmpty())
+        take(pending);
+}
+
 const QString &longReply()
 {
     static const QString reply = [] {
         QString out;
         qsizetype bytes = 0;
-        for (int i = 0; bytes < 1'000'000; ++i) {
-            const QString n = QString::number(i);
-            const QString section =
-                u"## Раздел "_s + n +
-                u"\n\nВот что я нашёл по запросу **«отчёт за квартал»**: выручка выросла на "
-                u"12,5 %, а расходы снизились. See `report_"_s +
-                n + u".pdf` and [the summary](https://example.ru/docs/"_s + n +
-                u") for details.\n\n- первый пункт\n- second item\n\n```python\nprint(1)\n"
-                u"```\n\n"_s;
+        for (int i = 0; bytes < replyBytes; ++i) {
+            const QString section = replySection(i);
             bytes += section.toUtf8().size();
             out += section;
         }

@@ -118,6 +118,9 @@ private:
 
 // About 1 MB of reply text: Russian and English prose with Markdown and web links.
 const QString &longReply();
+// The same reply in pieces of `pieceSize` characters, made as they are taken, so that no whole
+// copy of it stays in the process that is measured; `take` ends the run by answering false.
+void forEachReplyPiece(qsizetype pieceSize, const std::function<bool(const QString &)> &take);
 
 enum class ReplyShape { Mixed, CodeFence, Paragraph };
 

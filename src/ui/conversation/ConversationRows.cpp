@@ -9,6 +9,7 @@
 #include "ui/conversation/ChatMessageRow.h"
 #include "ui/conversation/ConversationMessage.h"
 #include "ui/conversation/FrameScheduler.h"
+#include "ui/conversation/FreedMemory.h"
 #include "ui/conversation/MessageRows.h"
 #include "ui/conversation/OccurrenceKeys.h"
 
@@ -87,6 +88,8 @@ struct ConversationRows::Update
     // The rows of each block from firstBlock on (the first counts its kept pieces).
     std::vector<qsizetype> blockRowCounts;
     std::vector<ConversationRow> parts;
+    // A reply's stream ended: what its parse held goes back once the rows are in.
+    bool streamEnded = false;
 };
 
 ConversationRows::ConversationRows(chat::ConversationMessages *messages,
@@ -224,7 +227,11 @@ void ConversationRows::changed(int first, int last)
             continue;
         }
         entry.pending = false;
-        apply(index, plan(index, false));
+        Update update = plan(index, false);
+        const bool streamEnded = update.streamEnded;
+        apply(index, std::move(update));
+        if (streamEnded)
+            returnFreedMemory();
     }
     updateHasMessages();
 }
@@ -287,6 +294,7 @@ ConversationRows::Update ConversationRows::plan(std::size_t index, bool fresh)
         parsed = markdown.blocks();
         entry.stream.reset();
         entry.text = text;
+        update.streamEnded = true;
     } else if (!fresh && entry.text && *entry.text == text) {
         blocks = nullptr;
     } else {
