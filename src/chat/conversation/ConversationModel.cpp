@@ -409,8 +409,12 @@ void ConversationModel::publishTurn(const ActiveTurn &turn, const ChatMessage::S
         m_messages.replace(row, turn.accumulator.streamingMessage(turn.messageID));
         return;
     }
-    m_messages.replace(row, turn.accumulator.message(turn.messageID, state));
-    m_rawContent.insert(turn.messageID, turn.accumulator.content);
+    ChatMessage message = turn.accumulator.message(turn.messageID, state);
+    // Kept for copying. A reply with nothing in it to take out is its shown text: that one is
+    // shared, so a long reply is not held twice once it ends.
+    const QString &content = turn.accumulator.content;
+    m_rawContent.insert(turn.messageID, message.text == content ? message.text : content);
+    m_messages.replace(row, std::move(message));
 }
 
 ConversationModel::ActiveTurn ConversationModel::takeTurn()

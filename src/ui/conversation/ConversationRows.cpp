@@ -13,6 +13,7 @@
 #include "ui/conversation/MessageRows.h"
 #include "ui/conversation/OccurrenceKeys.h"
 
+#include <QtCore/QMetaObject>
 #include <QtCore/QStringList>
 
 #include <algorithm>
@@ -230,8 +231,9 @@ void ConversationRows::changed(int first, int last)
         Update update = plan(index, false);
         const bool streamEnded = update.streamEnded;
         apply(index, std::move(update));
+        // Once the model is done with the ended turn too: it lets go of it after this.
         if (streamEnded)
-            returnFreedMemory();
+            QMetaObject::invokeMethod(this, &returnFreedMemory, Qt::QueuedConnection);
     }
     updateHasMessages();
 }
