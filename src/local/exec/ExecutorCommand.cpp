@@ -141,13 +141,13 @@ QCoro::Task<JSONValue> ActionExecutor::runCommandWith(ActionExecutor self, Comma
         spec.workingFolder = std::make_shared<const Descriptor>(
             WorkspacePath::openDirectories(request.components, false, root).directory);
     }
-    const std::shared_ptr<ProcessRegistry> processes = self.m_processes;
-    const CommandOutcome outcome = co_await RunningCommand::run(
-        std::move(spec),
-        [processes, callID, workspaceID](const std::shared_ptr<RunningCommand> &command) {
-            processes->registerCommand(callID, command, workspaceID);
-        },
-        stop);
+    // Built before the await: GCC 12 destroys a lambda converted inside a co_await twice.
+    RunningCommand::OnStart onStart = [processes = self.m_processes, callID, workspaceID](
+                                          const std::shared_ptr<RunningCommand> &command) {
+        processes->registerCommand(callID, command, workspaceID);
+    };
+    const CommandOutcome outcome =
+        co_await RunningCommand::run(std::move(spec), std::move(onStart), stop);
     if (outcome.cancelled)
         throw ActionError(Code::Cancelled, u"Команда остановлена."_s);
     co_return JSONValue::object({{u"ok", outcome.exitCode == 0},

@@ -173,13 +173,15 @@ QCoro::Task<ActionExecutor::GitOutput> ActionExecutor::runGitWith(ActionExecutor
     CommandSpec listing = spec;
     listing.arguments =
         prefix + QStringList{u"config"_s, u"-z"_s, u"--get-regexp"_s, u"^filter\\."_s};
-    const CommandOutcome filters = co_await RunningCommand::run(std::move(listing), {}, stop);
+    const CommandOutcome filters =
+        co_await RunningCommand::run(std::move(listing), RunningCommand::OnStart(), stop);
     if (filters.timedOut)
         throw ActionError(Code::Internal, u"git не ответил за 30 секунд."_s);
     throwIfStopped(stop);
 
     spec.arguments = prefix + GitDiff::filterOverrides(filters.stdoutText) + arguments;
-    const CommandOutcome outcome = co_await RunningCommand::run(std::move(spec), {}, stop);
+    const CommandOutcome outcome =
+        co_await RunningCommand::run(std::move(spec), RunningCommand::OnStart(), stop);
     if (outcome.timedOut)
         throw ActionError(Code::Internal, u"git не ответил за 30 секунд."_s);
     throwIfStopped(stop);

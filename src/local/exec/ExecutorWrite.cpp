@@ -112,17 +112,20 @@ QCoro::Task<JSONValue> ActionExecutor::writeFileWith(ActionExecutor self, WriteR
     }
 
     QStringList created;
-    co_await runOffThread([&created, request] {
+    // Built before the await: GCC 12 destroys a lambda converted inside a co_await twice.
+    std::function<void()> write = [&created, request] {
         const WorkspaceRoot root = WorkspacePath::resolveRoot(request.root);
         created = safeWrite(root, request.components, request.data);
-    });
+    };
+    co_await runOffThread(std::move(write));
 
     // The file is written now: its records follow whatever happens to the call.
+    const std::stop_token unstoppable;
     if (!created.isEmpty()) {
         record.createdDirectories = created;
         record.at = QDateTime::currentDateTimeUtc();
         try {
-            co_await self.m_checkpoints->recordOriginal(record, {});
+            co_await self.m_checkpoints->recordOriginal(record, unstoppable);
         } catch (const CheckpointError &) {
             // The first record holds the original already, so a rollback still gives the file
             // back; only the new folders would stay. Failing here would tell the agent the file
@@ -130,8 +133,8 @@ QCoro::Task<JSONValue> ActionExecutor::writeFileWith(ActionExecutor self, WriteR
         }
     }
     try {
-        co_await self.m_checkpoints->recordWritten(
-            WrittenRecord{folder.workspaceID, call.turnID, call.callID, joined, request.data}, {});
+        WrittenRecord written{folder.workspaceID, call.turnID, call.callID, joined, request.data};
+        co_await self.m_checkpoints->recordWritten(std::move(written), unstoppable);
     } catch (const CheckpointError &) {
         // Without the digest a rollback treats the file as changed after the turn and asks first.
     }
