@@ -50,7 +50,8 @@ QStringList filterOverrides(const QString &configOutput)
 
 bool isValidBase(const QString &base)
 {
-    static const QRegularExpression allowed(u"^[A-Za-z0-9._/~^-]{1,120}$"_s);
+    static const QRegularExpression allowed(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9._/~^-]{1,120}"_s));
     return allowed.match(base).hasMatch() && !base.startsWith(u'-');
 }
 
