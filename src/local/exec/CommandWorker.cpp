@@ -220,8 +220,8 @@ class Run
 public:
     Run(const CommandSpec &spec, Spawned spawned, std::shared_ptr<RunningCommand> command,
         Clock::time_point started)
-        : m_spec(spec), m_spawned(std::move(spawned)), m_command(std::move(command)),
-          m_output(spec.outputLimit), m_error(spec.outputLimit), m_started(started),
+        : m_spawned(std::move(spawned)), m_command(std::move(command)), m_output(spec.outputLimit),
+          m_error(spec.outputLimit), m_started(started),
           m_deadline(started + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(spec.timeout)))
     {
@@ -374,7 +374,6 @@ private:
         return status;
     }
 
-    const CommandSpec &m_spec;
     Spawned m_spawned;
     std::shared_ptr<RunningCommand> m_command;
     Descriptor m_processFD;

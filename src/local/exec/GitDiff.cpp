@@ -186,8 +186,9 @@ QString filter(const QByteArray &diff, const IgnoreRules &rules)
     QByteArray section;
     bool keep = true;
     const auto close = [&] {
-        // A key pasted into an ordinary file must not leave either.
-        if (keep && !SecretFiles::containsPrivateKey(section))
+        // A key pasted into an ordinary file must not leave either; judged on the text as the
+        // agent would get it.
+        if (keep && !SecretFiles::containsPrivateKey(ScalarText::decode(section).toUtf8()))
             output.append(section);
         section.clear();
     };
