@@ -134,12 +134,14 @@ TEST_F(GitChangesTest, ListsChangesAndShowsOnlyWhatTheAgentMaySee)
     ASSERT_TRUE(put(u"a.txt"_s, "one\n"));
     ASSERT_TRUE(put(u"old name.txt"_s, "moved\n"));
     ASSERT_TRUE(put(u".env"_s, "KEY=1\n"));
+    ASSERT_TRUE(put(u"ta\tb \"q\".txt"_s, "x\n"));
     git({u"init"_s, u"-q"_s});
     git({u"add"_s, u"-A"_s});
     git({u"commit"_s, u"-qm"_s, u"first"_s});
 
     ASSERT_TRUE(put(u"a.txt"_s, "two\n"));
     ASSERT_TRUE(put(u".env"_s, "KEY=2\n"));
+    ASSERT_TRUE(put(u"ta\tb \"q\".txt"_s, "y\n"));
     git({u"mv"_s, u"old name.txt"_s, u"new name.txt"_s});
     ASSERT_TRUE(put(u"new.txt"_s, "fresh\n"));
     ASSERT_TRUE(put(u"notes.txt"_s, "-----BEGIN OPENSSH PRIVATE KEY-----\nabc\n"));
@@ -151,10 +153,13 @@ TEST_F(GitChangesTest, ListsChangesAndShowsOnlyWhatTheAgentMaySee)
     EXPECT_EQ(result[u"truncated"], JSONValue(false));
     EXPECT_EQ(paths(result),
               (QStringList{u".env:modified"_s, u"a.txt:modified"_s, u"new name.txt:added"_s,
-                           u"new.txt:added"_s, u"notes.txt:added"_s, u"old name.txt:deleted"_s}));
+                           u"new.txt:added"_s, u"notes.txt:added"_s, u"old name.txt:deleted"_s,
+                           u"ta\tb \"q\".txt:modified"_s}));
     const QString text = result[u"diff"].stringValue().value_or(QString());
     EXPECT_TRUE(text.contains(u"diff --git a/a.txt b/a.txt"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"+two"_s));
+    // A name git quotes in its headers keeps its section.
+    EXPECT_TRUE(text.contains(u"+y"_s));
     EXPECT_TRUE(text.contains(u"+fresh"_s));
     EXPECT_EQ(text.count(u"+++ b/new.txt"_s), 1);
     EXPECT_FALSE(text.contains(u"KEY="_s));
