@@ -280,6 +280,23 @@ TEST(ProcessRegistryTest, KeepsStopsAndEntriesUntilTheCallEnds)
     registry.remove(u"a"_s);
     EXPECT_FALSE(registry.isMarkedStopped(u"a"_s));
     EXPECT_FALSE(registry.isRegistered(u"a"_s));
+
+    // Commands that were never started: a stop only marks them.
+    std::vector<std::shared_ptr<RunningCommand>> commands;
+    for (const QString &call : {u"x"_s, u"y"_s, u"z"_s}) {
+        commands.push_back(std::make_shared<RunningCommand>(-1, Descriptor()));
+        registry.registerCommand(call, commands.back(), u"w"_s);
+    }
+    EXPECT_EQ(registry.stopAll(), 3);
+    for (const auto &command : commands)
+        EXPECT_TRUE(command->stopRequested());
+    EXPECT_FALSE(registry.isMarkedStopped(u"x"_s));
+    EXPECT_TRUE(registry.stopCall(u"y"_s));
+    EXPECT_TRUE(registry.isMarkedStopped(u"y"_s));
+    registry.remove(u"y"_s);
+    EXPECT_FALSE(registry.isRegistered(u"y"_s));
+    EXPECT_FALSE(registry.isMarkedStopped(u"y"_s));
+    EXPECT_TRUE(registry.isRegistered(u"x"_s));
 }
 
 } // namespace
