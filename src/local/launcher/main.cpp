@@ -144,7 +144,9 @@ int main(int argc, char **argv)
             ::_exit(launcherFailure);
     }
 
-    const pid_t command = ::fork();
+    // vfork: the launcher waits (briefly) until the command has been exec'd, which spares copying
+    // its memory; the child only makes system calls before exec or _exit.
+    const pid_t command = ::vfork();
     if (command < 0)
         fail(statusFd, systemText("fork"));
     if (command == 0) {
@@ -153,7 +155,8 @@ int main(int argc, char **argv)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::sigprocmask(SIG_SETMASK, &original, nullptr);
         ::execve(options->command[0], options->command.data(), environ);
-        writeStatus(statusFd, std::strerror(errno));
+        // Without translation or allocation, as a vfork child must.
+        writeStatus(statusFd, ::strerrordesc_np(errno));
         ::_exit(launcherFailure);
     }
     ::setpgid(command, command);
