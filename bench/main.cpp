@@ -7,6 +7,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     velmorix::bench::RatioReporter reporter({
         {"BM_JSONValueParse", "BM_NlohmannParse"},
+        // 1,000 runs of /bin/true through the command runner against a bare spawn and wait.
+        {"BM_CommandRunnerTrue/iterations:1000", "BM_PosixSpawnTrue/iterations:1000"},
         {"BM_JSONValueEncode", "BM_NlohmannDump"},
         {"BM_MarkdownParse", "BM_MarkdownMd4cParse"},
         {"BM_MarkdownNestedQuotes", "BM_MarkdownMd4cNestedQuotes"},
