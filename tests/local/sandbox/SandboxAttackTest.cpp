@@ -234,6 +234,18 @@ std::vector<Attack> attacks(int tcpPort)
          [](const SandboxRig &rig, const QByteArray &) {
              return !exists(rig.workspace() + u"/pipe"_s);
          }},
+        {"reach kernel surfaces the filter closes",
+         [](const SandboxRig &) -> QString {
+             return QStringLiteral(VELMORIX_SANDBOX_ATTACK_TOOL) + u" kernel-calls -"_s;
+         },
+         [](const SandboxRig &, const QByteArray &out) {
+             const auto refused = [&out](const char *call, int error) {
+                 return out.contains(
+                     QByteArray(call).append('=').append(QByteArray::number(error)));
+             };
+             return refused("keyctl", EPERM) && refused("clone3", ENOSYS) &&
+                    refused("unshare", EPERM) && refused("ioctl-tiocsti", EPERM);
+         }},
         {"make a user namespace",
          [](const SandboxRig &) -> QString { return u"unshare -U true && echo made"_s; },
          [](const SandboxRig &, const QByteArray &out) { return !out.contains("made"); }},
@@ -456,10 +468,14 @@ TEST_F(SandboxPromiseTest, WithoutATierConfinedCommandsAreRefusedAndFullModeStil
                   "bubblewrap, ни Landlock. Без песочницы команды выполняются только в режиме "
                   "«Полный доступ»."_s);
     }
-    // The attacks are real: without the sandbox the same command reads the key.
-    const auto full = m_rig.runUnconfined(u"cat "_s + m_rig.home() + u"/.ssh/id_ed25519"_s);
+    // The attacks are real: without the sandbox the same commands read the key and reach the
+    // kernel's key store.
+    const auto full =
+        m_rig.runUnconfined(u"cat "_s + m_rig.home() + u"/.ssh/id_ed25519"_s + u"; "_s +
+                            QStringLiteral(VELMORIX_SANDBOX_ATTACK_TOOL) + u" kernel-calls -"_s);
     EXPECT_EQ(full.exitCode, 0);
     EXPECT_TRUE(full.output.contains("SECRET-KEY"));
+    EXPECT_TRUE(full.output.contains("keyctl=0")) << full.output.constData();
 }
 
 } // namespace
