@@ -1,6 +1,6 @@
-// Test-only stand-in for the launcher: reads the policy, confines itself, keeps only the standard
-// descriptors and runs the command. The real launcher also becomes a subreaper and sweeps the
-// command's descendants; the tests here do not rely on that.
+// Stand-in for the launcher in the sandbox tests and the benchmark only: reads the policy,
+// confines itself, keeps only the standard descriptors and runs the command. The real launcher
+// also becomes a subreaper and sweeps the command's descendants; nothing here relies on that.
 #include "local/sandbox/confine/Confine.h"
 
 #include <unistd.h>
