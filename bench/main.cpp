@@ -86,6 +86,12 @@ int main(int argc, char **argv)
         // The same with a stored session, to the first frame of the signed-in screen.
         {"BM_ProgramSignedInFrame/iterations:8/manual_time",
          "BM_BareQuickFirstFrame/iterations:8/manual_time"},
+        // `bash -lc true` inside the sandbox over the same started plainly, taken in turn in one
+        // loop: bubblewrap with Landlock and the filter, and Landlock with the filter alone.
+        {"BM_SandboxStart/iterations:40/manual_time#bubblewrap_ms",
+         "BM_SandboxStart/iterations:40/manual_time#plain_ms"},
+        {"BM_SandboxStart/iterations:40/manual_time#landlock_ms",
+         "BM_SandboxStart/iterations:40/manual_time#plain_ms"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -50,6 +50,20 @@ const QStringList &protectedHomeEntries()
         u".cargo/credentials.toml"_s,
         u".vault-token"_s,
         u".config/containers/auth.json"_s,
+        // Database passwords, build-tool and package-registry credentials, cloud CLI keys and
+        // secret managers that a developer's home commonly holds.
+        u".pgpass"_s,
+        u".my.cnf"_s,
+        u".m2/settings.xml"_s,
+        u".gradle/gradle.properties"_s,
+        u".gem/credentials"_s,
+        u".config/composer/auth.json"_s,
+        u".terraform.d/credentials.tfrc.json"_s,
+        u".oci"_s,
+        u".config/doctl"_s,
+        u".config/hub"_s,
+        u".config/op"_s,
+        u".config/sops"_s,
     };
     return entries;
 }

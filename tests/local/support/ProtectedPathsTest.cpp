@@ -22,7 +22,8 @@ TEST(ProtectedPathsTest, TheTableCoversKeysTokensProfilesAndTheProgramsOwnFolder
     for (const QString &entry :
          {u".ssh"_s, u".gnupg"_s, u".config/gcloud"_s, u".local/share/keyrings"_s, u".mozilla"_s,
           u".config/google-chrome"_s, u".config/Bitwarden"_s, u".cargo/credentials.toml"_s,
-          u".config/containers/auth.json"_s, u"snap"_s})
+          u".config/containers/auth.json"_s, u"snap"_s, u".pgpass"_s, u".m2/settings.xml"_s,
+          u".config/sops"_s})
         EXPECT_TRUE(paths.contains(home + u'/' + entry)) << entry.toStdString();
     EXPECT_TRUE(paths.contains(u"/run/user/4242"_s));
     EXPECT_TRUE(paths.contains(home + u"/.local/share/Velmorix"_s));

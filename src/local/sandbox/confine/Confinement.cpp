@@ -1,0 +1,187 @@
+#include "local/sandbox/confine/Confinement.h"
+
+#include "local/sandbox/confine/ConfineFailure.h"
+#include "local/sandbox/confine/Landlock.h"
+#include "local/sandbox/confine/SeccompFilter.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace velmorix::sandbox {
+namespace {
+
+class OwnedDescriptor
+{
+public:
+    explicit OwnedDescriptor(int raw) : m_raw(raw) {}
+    OwnedDescriptor(OwnedDescriptor &&other) noexcept : m_raw(std::exchange(other.m_raw, -1)) {}
+    OwnedDescriptor(const OwnedDescriptor &) = delete;
+    OwnedDescriptor &operator=(const OwnedDescriptor &) = delete;
+    OwnedDescriptor &operator=(OwnedDescriptor &&) = delete;
+    ~OwnedDescriptor()
+    {
+        if (m_raw >= 0)
+            ::close(m_raw);
+    }
+    int raw() const { return m_raw; }
+
+private:
+    int m_raw = -1;
+};
+
+std::string systemFailure(const std::string &step, const std::string &path)
+{
+    return step + " " + path + ": " + std::strerror(errno);
+}
+
+// The path's own entry, never followed when it is a link; nothing when it does not exist.
+std::optional<OwnedDescriptor> openEntry(int parent, const std::string &name)
+{
+    const int raw = ::openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (raw < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw ConfineFailure(systemFailure("cannot open", name));
+    }
+    return OwnedDescriptor(raw);
+}
+
+OwnedDescriptor openRequired(const std::string &path)
+{
+    auto entry = openEntry(AT_FDCWD, path);
+    if (!entry) {
+        errno = ENOENT;
+        throw ConfineFailure(systemFailure("cannot open", path));
+    }
+    return std::move(*entry);
+}
+
+bool isLink(int descriptor)
+{
+    struct stat status
+    {};
+    return ::fstat(descriptor, &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool isInside(const std::string &path, const std::string &folder)
+{
+    if (folder == "/")
+        return path.size() > 1 && path.front() == '/';
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+// Read grants that never reach a denied path: a tree holding one is not granted itself, only
+// its other entries, down to the denied path's siblings.
+class ReadGrants
+{
+public:
+    ReadGrants(LandlockRuleset &ruleset, const std::vector<std::string> &denied)
+        : m_ruleset(ruleset), m_denied(denied)
+    {}
+
+    void grant(const std::string &path, int descriptor)
+    {
+        bool holdsDenied = false;
+        for (const auto &denied : m_denied) {
+            if (denied == path)
+                return;
+            holdsDenied = holdsDenied || isInside(denied, path);
+        }
+        if (!holdsDenied) {
+            m_ruleset.allow(descriptor, landlock::readRights);
+            return;
+        }
+        const int listing = ::openat(descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (listing < 0)
+            throw ConfineFailure(systemFailure("cannot list", path));
+        std::unique_ptr<DIR, int (*)(DIR *)> folder(::fdopendir(listing), ::closedir);
+        if (!folder) {
+            ::close(listing);
+            throw ConfineFailure(systemFailure("cannot list", path));
+        }
+        while (const dirent *entry = ::readdir(folder.get())) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            const auto child = openEntry(::dirfd(folder.get()), name);
+            // A link is followed to its target, which its own place decides on.
+            if (!child || isLink(child->raw()))
+                continue;
+            grant(path == "/" ? "/" + name : path + "/" + name, child->raw());
+        }
+    }
+
+private:
+    LandlockRuleset &m_ruleset;
+    const std::vector<std::string> &m_denied;
+};
+
+void applyLandlock(const ConfinePolicy &policy, int abi)
+{
+    using namespace landlock;
+    const std::uint64_t all = filesystemRights(abi);
+    const std::uint64_t writable = all & ~(makeChar | makeBlock | makeFifo | makeSock);
+    const std::uint64_t temporary = all & ~(makeChar | makeBlock);
+    const std::uint64_t device = readFile | writeFile | readDir | truncate | ioctlDev;
+    // A network namespace of its own closes TCP for the bubblewrap tier.
+    const bool closeTcp = !policy.networkOpen && policy.tier == ConfineTier::Landlock;
+    LandlockRuleset ruleset(abi, all, closeTcp ? (netBindTcp | netConnectTcp) : 0,
+                            scopeAbstractUnixSocket | scopeSignal);
+
+    ReadGrants reads(ruleset, policy.denied);
+    for (const auto &path : policy.readable)
+        reads.grant(path, openRequired(path).raw());
+    for (const auto &path : policy.devices) {
+        const auto entry = openEntry(AT_FDCWD, path);
+        if (entry && !isLink(entry->raw()))
+            ruleset.allow(entry->raw(), device);
+    }
+    for (const auto &path : policy.writable)
+        ruleset.allow(openRequired(path).raw(), writable);
+    for (const int descriptor : policy.writableDescriptors)
+        ruleset.allow(descriptor, writable);
+    for (const auto &path : policy.temporary)
+        ruleset.allow(openRequired(path).raw(), temporary);
+    ruleset.restrictSelf();
+}
+
+} // namespace
+
+void applyConfinement(const ConfinePolicy &policy)
+{
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        throw ConfineFailure(std::string("no_new_privs: ") + std::strerror(errno));
+
+    const int abi = landlock::abiVersion();
+    const bool bubblewrap = policy.tier == ConfineTier::Bubblewrap;
+    if (!bubblewrap && abi < landlockTierMinimumAbi) {
+        throw ConfineFailure("landlock: ABI " + std::to_string(abi) + " is below " +
+                             std::to_string(landlockTierMinimumAbi));
+    }
+    // Inside bubblewrap the mounts already hold the files; Landlock adds the write limits and,
+    // from the sixth ABI, the scopes.
+    const bool landlocked = abi >= 1;
+    if (landlocked)
+        applyLandlock(policy, abi);
+
+    SeccompOptions options;
+    // Abstract sockets follow the network namespace: with the host's network they are the
+    // host's, unless Landlock scopes them.
+    options.unixSockets = bubblewrap && (!policy.networkOpen || abi >= 6);
+    options.internetSockets = bubblewrap || policy.networkOpen;
+    options.specialFiles = landlocked;
+    installSeccompFilter(options);
+}
+
+} // namespace velmorix::sandbox
