@@ -81,6 +81,9 @@ int main(int argc, char **argv)
         // The same with a stored session, to the first frame of the signed-in screen.
         {"BM_ProgramSignedInFrame/iterations:8/manual_time",
          "BM_BareQuickFirstFrame/iterations:8/manual_time"},
+        // Preparing a 30 s Opus reply for the speaker over the reply's own length.
+        {"BM_VoicePrepareOpusReply/iterations:5/manual_time",
+         "BM_VoiceReplyLength/iterations:1/manual_time"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
