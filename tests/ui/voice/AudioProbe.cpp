@@ -22,6 +22,7 @@
 #include <QtCore/QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -278,5 +279,9 @@ int main(int argc, char **argv)
     arguments.removeFirst();
     if (arguments.isEmpty())
         return 2;
-    return QCoro::waitFor(run(arguments));
+    const int code = QCoro::waitFor(run(arguments));
+    // Every engine is gone by now. Qt 6.4's PulseAudio client at times trips an assertion of
+    // libpulse while its global state is torn down at exit; the probe has said all it has to.
+    std::fflush(stdout);
+    std::_Exit(code);
 }

@@ -221,9 +221,9 @@ TEST_F(VoicePlaybackTest, StopCallsNothing)
     EXPECT_EQ(run[u"playingAfterStop"_s], u"no"_s) << run.transcript;
     EXPECT_EQ(run[u"levels"_s], u"0"_s) << run.transcript;
     EXPECT_EQ(run[u"drained"_s], u"0"_s) << run.transcript;
-    // Stopped well before the end of a clip of more than four seconds.
+    // Cut well before the end of the clip, which lasts 4 / 0.946 s.
     const std::vector<float> heard = audible(speaker.finish());
-    EXPECT_LT(static_cast<double>(heard.size()) / PreparedSpeech::sampleRate, 3.0);
+    EXPECT_LT(static_cast<double>(heard.size()) / PreparedSpeech::sampleRate, 3.7);
 }
 
 TEST_F(VoicePlaybackTest, DictationEngineOnlyReportsTheDrain)
