@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace velmorix::ui {
 
@@ -79,6 +80,16 @@ void receive(soundtouch::SoundTouch &stretcher, std::vector<float> &out)
 } // namespace
 
 std::optional<PreparedSpeech> SpeechDecoder::decode(const QByteArray &bytes)
+{
+    // SoundTouch refuses some parameters a forged header can reach by throwing.
+    try {
+        return stretched(bytes);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<PreparedSpeech> SpeechDecoder::stretched(const QByteArray &bytes)
 {
     if (bytes.isEmpty() || bytes.size() > maxInputBytes)
         return std::nullopt;

@@ -26,6 +26,9 @@ public:
 
     // None for empty, oversized, undecodable, silent-length or over-long input.
     static std::optional<PreparedSpeech> decode(const QByteArray &bytes);
+
+private:
+    static std::optional<PreparedSpeech> stretched(const QByteArray &bytes);
 };
 
 } // namespace velmorix::ui

@@ -116,6 +116,12 @@ TEST(SpeechDecoder, BrokenInputGivesNone)
         {"absurd sample rate", wav(1, 1, 4'000'000'000u, 16, 16000, tone)},
         {"unknown encoding", wav(0x7777, 1, 16000, 16, 16000, tone)},
         {"huge length, no data", wav(1, 1, 16000, 16, 0xfffffff0u, {})},
+        // Found by the fuzz target: a FLAC header whose parameters the time-stretcher refuses
+        // by throwing.
+        {"FLAC the stretcher refuses",
+         QByteArray::fromBase64(
+             "ZkxhQwAAACIQABAAAACcAACcR/QAcAAAAZDSovC3dkUxkcRSqowA////AAAAMi4gMjA"
+             "yMjEwMjIBAAAAGAAAAENvbW1lbnQ9UHIAQ29tbWVudD1QbW9jPWVzczICOpQ=")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
