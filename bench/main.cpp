@@ -92,6 +92,9 @@ int main(int argc, char **argv)
          "BM_SandboxStart/iterations:40/manual_time#plain_ms"},
         {"BM_SandboxStart/iterations:40/manual_time#landlock_ms",
          "BM_SandboxStart/iterations:40/manual_time#plain_ms"},
+        // Preparing a 30 s Opus reply for the speaker over the reply's own length.
+        {"BM_VoicePrepareOpusReply/iterations:5/manual_time",
+         "BM_VoiceReplyLength/iterations:1/manual_time"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
