@@ -214,12 +214,19 @@ sandbox::ConfinePolicy confinePolicy(const SandboxSetup &setup)
         return policy;
     }
 
-    // Landlock grants only; it cannot take a path away inside a tree it lets be written.
-    if (!setup.folder.hidden.empty())
-        throw sandboxRefusal::hiddenEntries();
+    // Landlock grants only; it cannot take a path away inside a tree it lets be written. Outside
+    // the writable folder (git's runs read the working folder but write elsewhere) a hidden path
+    // is left out of the read grants like a protected one.
+    for (const MaskedPath &masked : setup.folder.hidden) {
+        if (isSameOrInside(masked.path, setup.root) ||
+            isSameOrInside(masked.path, setup.scratch.base))
+            throw sandboxRefusal::hiddenEntries();
+    }
     policy.tier = sandbox::ConfineTier::Landlock;
     for (const QString &path : setup.host.protectedPaths)
         policy.denied.push_back(encoded(path));
+    for (const MaskedPath &masked : setup.folder.hidden)
+        policy.denied.push_back(encoded(masked.path));
     // Only the listed devices, not the whole /dev.
     policy.denied.push_back("/dev");
     if (setup.rootDescriptor >= 0)
