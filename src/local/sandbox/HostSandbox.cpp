@@ -8,6 +8,9 @@
 #include "local/sandbox/SandboxProbe.h"
 #include "local/sandbox/SandboxRefusal.h"
 #include "local/sandbox/SandboxSetup.h"
+#include "local/sandbox/confine/ConfineFailure.h"
+#include "local/sandbox/confine/Confinement.h"
+#include "local/sandbox/confine/Landlock.h"
 #include "local/support/LocalStorageError.h"
 #include "local/support/PathFunctions.h"
 #include "local/support/PosixError.h"
@@ -15,6 +18,8 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -42,10 +47,42 @@ public:
             m_tier.reset();
     }
 
+    // Adds the system call filter, built once for each set of options: libseccomp takes longer
+    // to build it than the rest of a confined start. When it cannot be built here the launcher
+    // builds it, or refuses.
+    void addFilter(sandbox::ConfinePolicy &policy)
+    {
+        const int abi = sandbox::landlock::abiVersion();
+        const sandbox::SeccompOptions options = sandbox::seccompOptions(policy, abi);
+        const std::lock_guard lock(m_mutex);
+        for (const Filter &filter : m_filters) {
+            if (filter.options == options && filter.abi == abi) {
+                policy.filter = filter.program;
+                policy.filterAbi = abi;
+                return;
+            }
+        }
+        try {
+            m_filters.push_back({options, abi, sandbox::compileSeccompFilter(options)});
+        } catch (const sandbox::ConfineFailure &) {
+            return;
+        }
+        policy.filter = m_filters.back().program;
+        policy.filterAbi = abi;
+    }
+
 private:
+    struct Filter
+    {
+        sandbox::SeccompOptions options;
+        int abi = 0;
+        std::string program;
+    };
+
     const SandboxProbe m_probe;
     std::mutex m_mutex;
     std::optional<SandboxTier> m_tier;
+    std::vector<Filter> m_filters;
 };
 
 namespace {
@@ -126,7 +163,10 @@ SandboxPlan HostSandbox::plan(const SandboxRequest &request) const
         for (auto it = request.callEnvironment.cbegin(); it != request.callEnvironment.cend(); ++it)
             setup.environment.insert(it.key(), it.value());
 
-        plan.policy = sandboxPolicy::launcherPolicy(setup);
+        sandbox::ConfinePolicy confinement = sandboxPolicy::confinePolicy(setup);
+        m_state->addFilter(confinement);
+        const std::string wire = confinement.serialize();
+        plan.policy = QByteArray(wire.data(), static_cast<qsizetype>(wire.size()));
         if (held)
             plan.inherited.push_back({folderDescriptor, held, {}});
         if (tier == SandboxTier::Bubblewrap) {

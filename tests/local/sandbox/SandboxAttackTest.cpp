@@ -491,7 +491,8 @@ TEST_P(SandboxPromiseTest, ASessionLeaderChildDiesWithTheCommand)
             continue;
         SCOPED_TRACE(c.name);
         const QString marker = u"velmorix-orphan-"_s + QString::number(::getpid());
-        const QString command = u"setsid bash -c 'exec -a "_s + marker + u" sleep 30' & sleep 0.2;"_s +
+        const QString command = u"setsid bash -c 'exec -a "_s + marker +
+                                u" sleep 30' & sleep 0.2;"_s +
                                 (c.stopped ? u" echo started; sleep 30"_s : u" echo done"_s);
         if (c.stopped) {
             SandboxRig::RunnerOptions options;

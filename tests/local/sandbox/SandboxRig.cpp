@@ -163,9 +163,9 @@ SandboxRig::Run SandboxRig::runUnconfined(const QString &command) const
 std::shared_ptr<HostSandbox> SandboxRig::hostSandbox() const
 {
     if (!m_hostSandbox) {
-        m_hostSandbox = std::make_shared<HostSandbox>(QStringLiteral(VELMORIX_SANDBOX_LAUNCHER),
-                                                      cacheFolder(),
-                                                      protectedPaths(placesOf(*this)));
+        m_hostSandbox =
+            std::make_shared<HostSandbox>(QStringLiteral(VELMORIX_SANDBOX_LAUNCHER), cacheFolder(),
+                                          protectedPaths(placesOf(*this)));
     }
     return m_hostSandbox;
 }
@@ -187,10 +187,10 @@ ActionExecutor SandboxRig::executor() const
     QDir().mkpath(path(u"program-tmp"_s));
     configuration.gitPath = GitLocator::locate();
     configuration.launcherPath = QStringLiteral(VELMORIX_SANDBOX_LAUNCHER);
-    return ActionExecutor(configuration, std::make_shared<ProcessRegistry>(),
-                          std::make_shared<Checkpoints>(path(u"checkpoints"_s), 3600,
-                                                        1'000'000'000, 1000),
-                          hostSandbox());
+    return ActionExecutor(
+        configuration, std::make_shared<ProcessRegistry>(),
+        std::make_shared<Checkpoints>(path(u"checkpoints"_s), 3600, 1'000'000'000, 1000),
+        hostSandbox());
 }
 
 SandboxRig::Run SandboxRig::runThroughRunner(const QString &command,

@@ -2,6 +2,7 @@
 
 #include "local/sandbox/confine/ConfineFailure.h"
 #include "local/sandbox/confine/Landlock.h"
+#include "local/sandbox/confine/OwnedDescriptor.h"
 #include "local/sandbox/confine/SeccompFilter.h"
 
 #include <dirent.h>
@@ -19,25 +20,6 @@
 
 namespace velmorix::sandbox {
 namespace {
-
-class OwnedDescriptor
-{
-public:
-    explicit OwnedDescriptor(int raw) : m_raw(raw) {}
-    OwnedDescriptor(OwnedDescriptor &&other) noexcept : m_raw(std::exchange(other.m_raw, -1)) {}
-    OwnedDescriptor(const OwnedDescriptor &) = delete;
-    OwnedDescriptor &operator=(const OwnedDescriptor &) = delete;
-    OwnedDescriptor &operator=(OwnedDescriptor &&) = delete;
-    ~OwnedDescriptor()
-    {
-        if (m_raw >= 0)
-            ::close(m_raw);
-    }
-    int raw() const { return m_raw; }
-
-private:
-    int m_raw = -1;
-};
 
 std::string systemFailure(const std::string &step, const std::string &path)
 {
@@ -171,17 +153,33 @@ void applyConfinement(const ConfinePolicy &policy)
     }
     // Inside bubblewrap the mounts already hold the files; Landlock adds the write limits and,
     // from the sixth ABI, the scopes.
-    const bool landlocked = abi >= 1;
-    if (landlocked)
+    if (abi >= 1)
         applyLandlock(policy, abi);
 
+    if (policy.filter.empty()) {
+        installSeccompFilter(seccompOptions(policy, abi));
+        return;
+    }
+    // Built for what Landlock holds; with another ABI it could let through what nothing else
+    // stops.
+    if (policy.filterAbi != abi) {
+        throw ConfineFailure("seccomp: the given filter is for Landlock ABI " +
+                             std::to_string(policy.filterAbi) + ", this kernel offers " +
+                             std::to_string(abi));
+    }
+    loadSeccompFilter(policy.filter);
+}
+
+SeccompOptions seccompOptions(const ConfinePolicy &policy, int abi)
+{
+    const bool bubblewrap = policy.tier == ConfineTier::Bubblewrap;
     SeccompOptions options;
     // Abstract sockets follow the network namespace: with the host's network they are the
     // host's, unless Landlock scopes them.
     options.unixSockets = bubblewrap && (!policy.networkOpen || abi >= 6);
     options.internetSockets = bubblewrap || policy.networkOpen;
-    options.specialFiles = landlocked;
-    installSeccompFilter(options);
+    options.specialFiles = abi >= 1;
+    return options;
 }
 
 } // namespace velmorix::sandbox
