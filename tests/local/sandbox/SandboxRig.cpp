@@ -163,11 +163,16 @@ SandboxRig::Run SandboxRig::runUnconfined(const QString &command) const
 std::shared_ptr<HostSandbox> SandboxRig::hostSandbox() const
 {
     if (!m_hostSandbox) {
-        m_hostSandbox =
-            std::make_shared<HostSandbox>(QStringLiteral(VELMORIX_SANDBOX_LAUNCHER), cacheFolder(),
-                                          protectedPaths(placesOf(*this)));
+        m_hostSandbox = std::make_shared<HostSandbox>(m_launcher, cacheFolder(),
+                                                      protectedPaths(placesOf(*this)));
     }
     return m_hostSandbox;
+}
+
+void SandboxRig::setLauncher(const QString &launcher)
+{
+    m_launcher = launcher;
+    m_hostSandbox.reset();
 }
 
 SandboxTier SandboxRig::runnerTier() const
@@ -186,7 +191,7 @@ ActionExecutor SandboxRig::executor() const
     configuration.temporaryDirectories = {path(u"program-tmp"_s)};
     QDir().mkpath(path(u"program-tmp"_s));
     configuration.gitPath = GitLocator::locate();
-    configuration.launcherPath = QStringLiteral(VELMORIX_SANDBOX_LAUNCHER);
+    configuration.launcherPath = m_launcher;
     return ActionExecutor(
         configuration, std::make_shared<ProcessRegistry>(),
         std::make_shared<Checkpoints>(path(u"checkpoints"_s), 3600, 1'000'000'000, 1000),

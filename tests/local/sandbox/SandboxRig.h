@@ -65,6 +65,8 @@ public:
     Run runThroughRunner(const QString &command) const { return runThroughRunner(command, {}); }
     // The tier this rig's HostSandbox found.
     SandboxTier runnerTier() const;
+    // Another launcher for the runner's way (the built one by default); a fresh HostSandbox.
+    void setLauncher(const QString &launcher);
     // The changes action over the working folder, git confined by this rig's HostSandbox.
     JSONValue diffThroughRunner() const;
 
@@ -79,6 +81,7 @@ private:
     ActionExecutor executor() const;
 
     QTemporaryDir m_root;
+    QString m_launcher = QStringLiteral(VELMORIX_SANDBOX_LAUNCHER);
     mutable std::shared_ptr<HostSandbox> m_hostSandbox;
 };
 
