@@ -124,7 +124,7 @@ public:
         setup.root = root.path;
         setup.rootDescriptor = rootFd;
         setup.workingDirectory = root.path;
-        setup.host = SandboxHostFacts::gather(protectedPaths(ProtectedPathPlaces::current()));
+        setup.host = SandboxHostFacts::gather(m_protected);
         setup.folder = FolderScan::scan(root.folder, root.path, root.rules);
         setup.scratch = SandboxScratch::forFolder(m_dir.path() + u"/cache"_s, root.path);
         setup.scratch.create();
@@ -138,12 +138,11 @@ public:
         sandbox::ConfinePolicy policy = sandboxPolicy::confinePolicy(setup);
         addFilter(policy);
         const std::string wire = policy.serialize();
-        return spawnAndWait(arguments, setup.environment,
-                            tier == SandboxTier::Bubblewrap
-                                ? sandboxPolicy::bubblewrapArguments(setup)
-                                : QByteArray(),
-                            QByteArray(wire.data(), static_cast<qsizetype>(wire.size())),
-                            root.folder.raw());
+        return spawnAndWait(
+            arguments, setup.environment,
+            tier == SandboxTier::Bubblewrap ? sandboxPolicy::bubblewrapArguments(setup)
+                                            : QByteArray(),
+            QByteArray(wire.data(), static_cast<qsizetype>(wire.size())), root.folder.raw());
     }
 
 private:
@@ -167,6 +166,8 @@ private:
     mutable std::vector<std::pair<sandbox::SeccompOptions, std::string>> m_filters;
     QTemporaryDir m_dir;
     QMap<QString, QString> m_environment;
+    // Resolved once, as the program's sandbox is given them.
+    const QStringList m_protected = protectedPaths(ProtectedPathPlaces::current());
 };
 
 double millisecondsOf(const auto &step)

@@ -168,8 +168,11 @@ QStringList bubblewrapOptions(const SandboxSetup &setup)
     }
 
     QStringList words = options.finish();
-    words << u"--unshare-user"_s << u"--unshare-pid"_s << u"--unshare-ipc"_s << u"--unshare-uts"_s
-          << u"--unshare-cgroup-try"_s;
+    // The launcher is the namespace's first process itself: it already reaps and sweeps what
+    // its command leaves, and bubblewrap's own first process would only add a process to each
+    // start. Its end ends every process left in the namespace.
+    words << u"--unshare-user"_s << u"--unshare-pid"_s << u"--as-pid-1"_s << u"--unshare-ipc"_s
+          << u"--unshare-uts"_s << u"--unshare-cgroup-try"_s;
     if (!setup.networkOpen)
         words << u"--unshare-net"_s;
     words << u"--disable-userns"_s << u"--die-with-parent"_s << u"--clearenv"_s;
