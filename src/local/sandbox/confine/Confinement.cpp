@@ -72,7 +72,8 @@ public:
         : m_ruleset(ruleset), m_denied(denied)
     {}
 
-    void grant(const std::string &path, int descriptor)
+    // `directory`: the entry's kind when the listing told it, which spares a stat per entry.
+    void grant(const std::string &path, int descriptor, std::optional<bool> directory = {})
     {
         bool holdsDenied = false;
         for (const auto &denied : m_denied) {
@@ -81,7 +82,10 @@ public:
             holdsDenied = holdsDenied || isInside(denied, path);
         }
         if (!holdsDenied) {
-            m_ruleset.allow(descriptor, landlock::readRights);
+            if (directory)
+                m_ruleset.allow(descriptor, landlock::readRights, *directory);
+            else
+                m_ruleset.allow(descriptor, landlock::readRights);
             return;
         }
         const int listing = ::openat(descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -94,13 +98,22 @@ public:
         }
         while (const dirent *entry = ::readdir(folder.get())) {
             const std::string name = entry->d_name;
-            if (name == "." || name == "..")
+            // A link is followed to its target, which its own place decides on.
+            if (name == "." || name == ".." || entry->d_type == DT_LNK)
                 continue;
             const auto child = openEntry(::dirfd(folder.get()), name);
-            // A link is followed to its target, which its own place decides on.
-            if (!child || isLink(child->raw()))
+            if (!child)
                 continue;
-            grant(path == "/" ? "/" + name : path + "/" + name, child->raw());
+            const std::string childPath = path == "/" ? "/" + name : path + "/" + name;
+            if (entry->d_type == DT_UNKNOWN) {
+                if (!isLink(child->raw()))
+                    grant(childPath, child->raw());
+                continue;
+            }
+            // Swapped since the listing: the entry is opened without following a link, so a
+            // grant reaches at most what this path's grant would; a folder's rights on what is
+            // now a file make the kernel refuse the rule, and the launcher with it.
+            grant(childPath, child->raw(), entry->d_type == DT_DIR);
         }
     }
 
