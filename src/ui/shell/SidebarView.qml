@@ -103,6 +103,8 @@ Item {
             required property string agentName
             required property bool isRunning
             required property bool isPinned
+            // The row's context menu, once it has been asked for.
+            property Kit.Menu contextMenu: null
 
             readonly property bool isSelected: root.selectionKind === "chat"
                                                && root.selectionID === row.chatID
@@ -137,21 +139,30 @@ Item {
 
                 TapHandler {
                     acceptedButtons: Qt.RightButton
-                    onTapped: contextMenu.open()
+                    onTapped: {
+                        if (!row.contextMenu)
+                            row.contextMenu = contextMenuComponent.createObject(chatButton);
+                        row.contextMenu.open();
+                    }
                 }
 
-                Kit.Menu {
-                    id: contextMenu
+                // Made at the first right click: a menu in every row would weigh on the list's
+                // first frame for a menu hardly ever opened.
+                Component {
+                    id: contextMenuComponent
 
-                    objectName: "chatMenu"
-                    entries: [{ text: row.isPinned ? "Открепить" : "Закрепить" },
-                              { isDivider: true },
-                              { text: "Удалить…", systemImage: "trash" }]
-                    onActivated: index => {
-                        if (index === 0)
-                            root.togglePin(row.chatID);
-                        else if (index === 2)
-                            root.askToDelete(row.chatID);
+                    Kit.Menu {
+                        objectName: "chatMenu"
+                        parent: chatButton
+                        entries: [{ text: row.isPinned ? "Открепить" : "Закрепить" },
+                                  { isDivider: true },
+                                  { text: "Удалить…", systemImage: "trash" }]
+                        onActivated: index => {
+                            if (index === 0)
+                                root.togglePin(row.chatID);
+                            else if (index === 2)
+                                root.askToDelete(row.chatID);
+                        }
                     }
                 }
             }
