@@ -17,7 +17,6 @@ namespace {
 
 // Often enough that the speaker's buffer never runs dry between two clips.
 constexpr std::chrono::milliseconds feedInterval{10};
-constexpr std::chrono::milliseconds readInterval{20};
 
 QAudioFormat speakerFormat()
 {
@@ -26,6 +25,18 @@ QAudioFormat speakerFormat()
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Float);
     return format;
+}
+
+// Qt 6.4's PulseAudio streams run this thread's event loop while they are destroyed: work queued
+// behind the call that lets one go (a start behind a stop) would run inside that call and be
+// undone by the rest of it. A stream is stopped at once and destroyed from the loop itself.
+template <typename Stream>
+void retire(std::unique_ptr<Stream> &stream)
+{
+    if (!stream)
+        return;
+    stream->stop();
+    stream.release()->deleteLater();
 }
 
 } // namespace
@@ -42,17 +53,6 @@ AudioWorker::~AudioWorker()
 void AudioWorker::open(std::int64_t tapGeneration, const QAudioDevice &input,
                        const std::optional<QAudioDevice> &output)
 {
-    // A start right after a stop on the same devices keeps the open streams: Qt 6.4 at times
-    // hears nothing on an input stream opened just after another one on the same source closed.
-    if (m_closing && m_source && m_inputDevice == input && m_outputDevice == output) {
-        m_closing = false;
-        m_tapGeneration = tapGeneration;
-        m_input->readAll();
-        m_partialFrame.clear();
-        m_pending.clear();
-        m_events.opened(tapGeneration, true);
-        return;
-    }
     release();
     m_tapGeneration = tapGeneration;
     m_inputDevice = input;
@@ -72,14 +72,6 @@ void AudioWorker::open(std::int64_t tapGeneration, const QAudioDevice &input,
         return;
     }
     connect(m_input, &QIODevice::readyRead, this, &AudioWorker::readInput);
-    // Qt 6.4 sometimes never signals a source opened right after another was closed; reading on
-    // a short beat as well costs little and never leaves the microphone unheard.
-    if (m_readTimer == nullptr) {
-        m_readTimer = new QTimer(this);
-        m_readTimer->setInterval(readInterval);
-        connect(m_readTimer, &QTimer::timeout, this, &AudioWorker::readInput);
-    }
-    m_readTimer->start();
     if (output) {
         m_outputDevice = output;
         if (!openSpeaker()) {
@@ -93,36 +85,16 @@ void AudioWorker::open(std::int64_t tapGeneration, const QAudioDevice &input,
 
 void AudioWorker::close()
 {
-    // Nothing more is delivered; the streams go once this turn of the loop has shown that no
-    // start follows at once.
     m_tapGeneration = -1;
-    m_clips.clear();
-    m_endings.clear();
-    if (m_sink) {
-        closeSpeaker();
-        openSpeaker();
-    }
-    if (!m_source || m_closing)
-        return;
-    m_closing = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_closing)
-            release();
-    });
+    release();
 }
 
 void AudioWorker::release()
 {
-    m_closing = false;
-    if (m_readTimer != nullptr)
-        m_readTimer->stop();
-    if (m_source) {
-        if (m_input != nullptr)
-            m_input->disconnect(this);
-        m_source->stop();
-        m_source.reset();
-    }
+    if (m_input != nullptr)
+        m_input->disconnect(this);
     m_input = nullptr;
+    retire(m_source);
     m_partialFrame.clear();
     m_pending.clear();
     closeSpeaker();
@@ -160,7 +132,7 @@ bool AudioWorker::openSpeaker()
     m_output = m_sink->start();
     m_writtenFrames = 0;
     if (m_output == nullptr || m_sink->error() != QAudio::NoError) {
-        m_sink.reset();
+        retire(m_sink);
         m_output = nullptr;
         return false;
     }
@@ -176,21 +148,14 @@ void AudioWorker::closeSpeaker()
 {
     if (m_feedTimer != nullptr)
         m_feedTimer->stop();
-    if (m_sink) {
-        m_sink->stop();
-        m_sink.reset();
-    }
     m_output = nullptr;
+    retire(m_sink);
 }
 
 void AudioWorker::readInput()
 {
     if (m_input == nullptr)
         return;
-    if (m_closing) {
-        m_input->readAll();
-        return;
-    }
     const QByteArray data = m_partialFrame + m_input->readAll();
     const int frameBytes = m_inputFormat.bytesPerFrame();
     const qsizetype frames = data.size() / frameBytes;

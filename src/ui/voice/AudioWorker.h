@@ -48,8 +48,7 @@ public:
     // rate; anything open before is closed first.
     void open(std::int64_t tapGeneration, const QAudioDevice &input,
               const std::optional<QAudioDevice> &output);
-    // Stops delivering at once; the streams are released unless an open on the same devices
-    // follows straight away.
+    // Stops delivering and releases the streams at once.
     void close();
     // Plays `speech` after what is queued; `generation` comes back with its completion and level.
     void play(std::int64_t generation, std::shared_ptr<const PreparedSpeech> speech);
@@ -83,10 +82,8 @@ private:
 
     std::unique_ptr<QAudioSource> m_source;
     QIODevice *m_input = nullptr;
-    QTimer *m_readTimer = nullptr;
     QAudioDevice m_inputDevice;
     QAudioFormat m_inputFormat;
-    bool m_closing = false;
     QByteArray m_partialFrame;
     std::vector<float> m_pending;
 
