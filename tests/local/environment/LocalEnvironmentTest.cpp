@@ -1,0 +1,299 @@
+#include "local/environment/LocalEnvironment.h"
+
+#include "local/checkpoints/JournalEntry.h"
+#include "local/rules/DefaultFolderStore.h"
+#include "tests/local/environment/EnvironmentRig.h"
+
+#include <QtCore/QFile>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velmorix::local {
+namespace {
+
+using testing::CallSpec;
+using testing::EnvironmentRig;
+using testing::argsOf;
+using testing::readFile;
+using testing::waitingCommand;
+using testing::writeFile;
+using Phase = RunningAction::Phase::Kind;
+
+QString execArgs(const QString &command)
+{
+    return argsOf(JSONValue::object({{u"cmd", command}}));
+}
+
+QString errorCode(const JSONValue &result)
+{
+    return result[u"error"][u"code"].stringValue().value_or(QString());
+}
+
+TEST(LocalEnvironmentTest, AnAskedCommandWaitsForThePersonAndRunsOnceAllowed)
+{
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Ask);
+    ASSERT_TRUE(rig.next(u"state"_s));
+
+    rig.send({u"call-1"_s, u"exec"_s, u"ws-1"_s, execArgs(u"echo made > made.txt; echo hi"_s)});
+    ASSERT_TRUE(rig.next(u"accepted"_s, u"call-1"_s));
+    const std::optional<JSONValue> waiting = rig.next(u"progress"_s, u"call-1"_s);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ((*waiting)[u"state"].stringValue(), u"waiting_user"_s);
+    EXPECT_EQ((*waiting)[u"request"][u"command"].stringValue(),
+              u"echo made > made.txt; echo hi"_s);
+    EXPECT_EQ((*waiting)[u"request"][u"folder"].stringValue(), u"~/project"_s);
+    ASSERT_TRUE(rig.waitForPending(1));
+    EXPECT_FALSE(QFile::exists(rig.at(u"made.txt"_s)));
+    const ApprovalRequest request = environment.state().pendingRequests.front();
+    EXPECT_EQ(request.callID, u"call-1"_s);
+    EXPECT_TRUE(rig.waitForPhase(u"call-1"_s, Phase::WaitingForApproval));
+
+    EXPECT_TRUE(environment.answerApproval(request.id, ApprovalAnswer::AllowOnce));
+    const std::optional<JSONValue> running = rig.next(u"progress"_s, u"call-1"_s);
+    ASSERT_TRUE(running);
+    EXPECT_EQ((*running)[u"state"].stringValue(), u"running"_s);
+    const std::optional<JSONValue> result = rig.next(u"result"_s, u"call-1"_s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ((*result)[u"ok"].boolValue(), true);
+    EXPECT_EQ((*result)[u"data"][u"exit_code"].intValue(), 0);
+    EXPECT_EQ(readFile(rig.at(u"made.txt"_s)), "made\n");
+    const std::optional<JSONValue> journal = rig.next(u"journal"_s, u"call-1"_s);
+    ASSERT_TRUE(journal);
+    EXPECT_EQ((*journal)[u"entry"][u"outcome"].stringValue(), u"ok"_s);
+    EXPECT_EQ((*journal)[u"entry"][u"approved_by"].stringValue(), u"user"_s);
+
+    // A second answer finds nothing; the state shows the finished call in the journal only.
+    EXPECT_FALSE(environment.answerApproval(request.id, ApprovalAnswer::AllowOnce));
+    ASSERT_TRUE(runEventsUntil([&] { return environment.state().runningActions.empty(); }));
+    EXPECT_TRUE(environment.state().pendingRequests.empty());
+    ASSERT_FALSE(environment.state().recentJournal.empty());
+    EXPECT_EQ(environment.state().recentJournal.front().callID, u"call-1"_s);
+    EXPECT_EQ(environment.state().recentJournal.front().folder, u"~/project"_s);
+}
+
+TEST(LocalEnvironmentTest, ResultAndJournalOfACallFinishedOfflineArriveAfterTheReconnection)
+{
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Full);
+    rig.send({u"call-1"_s, u"exec"_s, u"ws-1"_s, execArgs(waitingCommand(u"go"_s))});
+    ASSERT_TRUE(rig.next(u"accepted"_s, u"call-1"_s));
+    ASSERT_TRUE(rig.waitForPhase(u"call-1"_s, Phase::Running));
+
+    rig.peer->drop();
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return environment.state().link.kind == LinkState::Kind::Offline; }));
+    ASSERT_TRUE(writeFile(rig.at(u"go"_s), {}));
+    ASSERT_TRUE(runEventsUntil([&] { return environment.state().runningActions.empty(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return !environment.state().recentJournal.empty(); }));
+
+    rig.sleeps.release(EnvironmentRig::firstRetry);
+    rig.connectPeer();
+    const std::optional<JSONValue> result = rig.next(u"result"_s, u"call-1"_s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ((*result)[u"data"][u"stdout"].stringValue().value_or(QString()).trimmed(),
+              u"done"_s);
+    ASSERT_TRUE(rig.next(u"journal"_s, u"call-1"_s));
+}
+
+TEST(LocalEnvironmentTest, ACallDeliveredAgainIsAnsweredOnceAlsoAfterARestart)
+{
+    EnvironmentRig rig;
+    rig.online();
+    rig.addProject(FolderMode::Full);
+    const CallSpec call{u"call-1"_s, u"exec"_s, u"ws-1"_s, execArgs(u"echo run >> runs.txt"_s),
+                        {}, {}, {}, 7200};
+
+    rig.send(call);
+    ASSERT_TRUE(rig.next(u"result"_s, u"call-1"_s));
+    rig.send(call);
+    rig.send({u"call-2"_s, u"usage"_s, u"ws-1"_s});
+    ASSERT_TRUE(rig.next(u"result"_s, u"call-2"_s));
+    EXPECT_EQ(rig.count(u"accepted"_s, u"call-1"_s), 1);
+    EXPECT_EQ(rig.count(u"result"_s, u"call-1"_s), 1);
+
+    // Kept on disk, private, until the decision's expiry and its margin (past the hour).
+    const QDir seen(rig.storage + u"/seen-calls"_s);
+    const QStringList files = seen.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(testing::modeOf(seen.filePath(files.front())), 0600);
+    const JSONValue stored =
+        JSONValue::parseData(readFile(seen.filePath(files.front())));
+    EXPECT_EQ(stored[u"call-1"].intValue(), rig.now->toSecsSinceEpoch() + 7230);
+
+    rig.restart();
+    rig.send(call);
+    rig.send({u"call-3"_s, u"usage"_s, u"ws-1"_s});
+    ASSERT_TRUE(rig.next(u"result"_s, u"call-3"_s));
+    EXPECT_EQ(rig.count(u"accepted"_s, u"call-1"_s), 0);
+    EXPECT_EQ(rig.count(u"result"_s, u"call-1"_s), 0);
+    EXPECT_EQ(readFile(rig.at(u"runs.txt"_s)), "run\n");
+}
+
+TEST(LocalEnvironmentTest, AWriteIsCheckpointedAndRolledBack)
+{
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::AutoEdit);
+    ASSERT_TRUE(writeFile(rig.at(u"notes.txt"_s), "before\n"));
+
+    rig.send({u"call-1"_s, u"write_file"_s, u"ws-1"_s,
+              argsOf(JSONValue::object({{u"path", u"notes.txt"}, {u"content", u"after\n"}}))});
+    const std::optional<JSONValue> result = rig.next(u"result"_s, u"call-1"_s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ((*result)[u"ok"].boolValue(), true);
+    EXPECT_EQ(readFile(rig.at(u"notes.txt"_s)), "after\n");
+
+    const std::vector<CheckpointTurn> turns =
+        runToEnd(environment.checkpoints(u"ws-1"_s, {}));
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_TRUE(runToEnd(environment.checkpoints(u"other"_s, {})).empty());
+    const RollbackReport report = runToEnd(environment.rollback(turns.front().id, false, {}));
+    EXPECT_TRUE(report.failed.empty());
+    EXPECT_EQ(readFile(rig.at(u"notes.txt"_s)), "before\n");
+}
+
+TEST(LocalEnvironmentTest, StopEndsTheOtherCallsOfItsWorkspaceOnly)
+{
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Full, u"ws-1"_s);
+    const QString other = rig.homePath + u"/other"_s;
+    QDir().mkpath(other);
+    runToEnd(environment.addFolder(other, u"ws-2"_s, {}, FolderMode::Full, {}));
+
+    rig.send({u"long-1"_s, u"exec"_s, u"ws-1"_s, execArgs(waitingCommand(u"never"_s))});
+    rig.send({u"long-2"_s, u"exec"_s, u"ws-2"_s, execArgs(waitingCommand(u"go"_s))});
+    ASSERT_TRUE(rig.waitForPhase(u"long-1"_s, Phase::Running));
+    ASSERT_TRUE(rig.waitForPhase(u"long-2"_s, Phase::Running));
+    rig.send({u"stop-1"_s, u"stop"_s, u"ws-1"_s});
+
+    const std::optional<JSONValue> stopped = rig.next(u"result"_s, u"long-1"_s);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(errorCode(*stopped), u"cancelled"_s);
+    const std::optional<JSONValue> stop = rig.next(u"result"_s, u"stop-1"_s);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ((*stop)[u"data"], JSONValue::object({{u"ok", true}}));
+    ASSERT_EQ(environment.state().runningActions.size(), 1u);
+    EXPECT_EQ(environment.state().runningActions.front().id, u"long-2"_s);
+
+    ASSERT_TRUE(writeFile(other + u"/go"_s, {}));
+    const std::optional<JSONValue> finished = rig.next(u"result"_s, u"long-2"_s);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ((*finished)[u"ok"].boolValue(), true);
+}
+
+TEST(LocalEnvironmentTest, ACancelWhileWaitingWithdrawsTheRequest)
+{
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Ask);
+    rig.send({u"call-1"_s, u"exec"_s, u"ws-1"_s, execArgs(u"touch ran"_s)});
+    ASSERT_TRUE(rig.waitForPending(1));
+
+    rig.peer->sendText(uR"({"type":"cancel","id":"call-1"})"_s);
+    const std::optional<JSONValue> result = rig.next(u"result"_s, u"call-1"_s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(errorCode(*result), u"cancelled"_s);
+    EXPECT_EQ((*result)[u"error"][u"message"].stringValue(),
+              u"Вызов отменён, пока ждал разрешения."_s);
+    EXPECT_TRUE(rig.waitForPending(0));
+    EXPECT_FALSE(QFile::exists(rig.at(u"ran"_s)));
+}
+
+// Calls refused before anything runs: the answer, and nothing touched the folder.
+TEST(LocalEnvironmentTest, RefusedCallsNeverTouchTheDisk)
+{
+    struct Row
+    {
+        const char *name;
+        CallSpec call;
+        QString code;
+        QString detail;
+    };
+    const QString touch = execArgs(u"touch ran"_s);
+    const QList<Row> rows{
+        {"forged decision",
+         {u"c-forged"_s, u"exec"_s, u"ws-1"_s, touch, {}, {}, {}, 60, true},
+         u"decision_invalid"_s,
+         u"решение о доступе: signature"_s},
+        {"chat commands off",
+         {u"c-chat"_s, u"exec"_s, {}, touch},
+         u"denied"_s,
+         DefaultFolder::chatCommandsOffText},
+        {"expired deadline",
+         {u"c-late"_s, u"exec"_s, u"ws-1"_s, touch, {}, {}, -31},
+         u"cancelled"_s,
+         u"Срок вызова истёк до начала выполнения."_s},
+        {"arguments not an object",
+         {u"c-args"_s, u"exec"_s, u"ws-1"_s, u"[]"_s},
+         u"unsupported"_s,
+         u"Аргументы вызова — не объект JSON."_s},
+        {"workspace without folder",
+         {u"c-unknown"_s, u"exec"_s, u"ws-9"_s, touch},
+         u"workspace_unknown"_s,
+         {}},
+    };
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Full);
+    runToEnd(environment.setChatCommands(false, {}));
+    EXPECT_FALSE(environment.state().allowsChatCommands);
+
+    for (const Row &row : rows) {
+        rig.send(row.call);
+        const std::optional<JSONValue> result = rig.next(u"result"_s, row.call.id);
+        ASSERT_TRUE(result) << row.name;
+        EXPECT_EQ(errorCode(*result), row.code) << row.name;
+        const std::optional<JSONValue> journal = rig.next(u"journal"_s, row.call.id);
+        ASSERT_TRUE(journal) << row.name;
+        EXPECT_EQ((*journal)[u"entry"][u"outcome"].stringValue(),
+                  row.code == u"denied"_s ? u"denied"_s : u"failed"_s)
+            << row.name;
+        if (!row.detail.isEmpty()) {
+            ASSERT_FALSE(environment.state().recentJournal.empty());
+            EXPECT_EQ(environment.state().recentJournal.front().detail, row.detail) << row.name;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(rig.at(u"ran"_s)));
+    EXPECT_FALSE(QFile::exists(rig.homePath + u"/Velmorix/ran"_s));
+    // A refused decision is not remembered: delivered again, it is answered again.
+    rig.send(rows.front().call);
+    ASSERT_TRUE(rig.next(u"result"_s, rows.front().call.id));
+}
+
+TEST(LocalEnvironmentTest, ShutdownLeavesNoProcessOfAnyCall)
+{
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Full);
+    rig.send({u"call-1"_s, u"exec"_s, u"ws-1"_s,
+              execArgs(u"echo $$ > shell.pid; (setsid sleep 60 & echo $! > child.pid); "
+                       u"sleep 60"_s)});
+    ASSERT_TRUE(runEventsUntil([&] {
+        return !readFile(rig.at(u"child.pid"_s)).trimmed().isEmpty() &&
+               !readFile(rig.at(u"shell.pid"_s)).trimmed().isEmpty();
+    }));
+    const pid_t shell = readFile(rig.at(u"shell.pid"_s)).trimmed().toInt();
+    const pid_t child = readFile(rig.at(u"child.pid"_s)).trimmed().toInt();
+
+    runToEnd(environment.shutdown({}));
+    EXPECT_EQ(environment.state().link.kind, LinkState::Kind::Stopped);
+    EXPECT_TRUE(environment.state().runningActions.empty());
+    for (const pid_t pid : {shell, child}) {
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << pid;
+    }
+    // The stopped call's result waits in the outbox for the next connection.
+    ASSERT_FALSE(environment.state().recentJournal.empty());
+    EXPECT_EQ(environment.state().recentJournal.front().errorCode, u"cancelled"_s);
+}
+
+} // namespace
+} // namespace velmorix::local
