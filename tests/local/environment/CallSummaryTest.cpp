@@ -35,7 +35,7 @@ TEST(CallSummaryTest, LongLabelsAreCutAtThreeHundredCharacters)
 {
     const QString exact(300, u'x');
     EXPECT_EQ(callSummary::summary(u"exec"_s, JSONValue::object({{u"cmd", exact}})), exact);
-    EXPECT_EQ(callSummary::summary(u"exec"_s, JSONValue::object({{u"cmd", exact + u'y'}})),
+    EXPECT_EQ(callSummary::summary(u"exec"_s, JSONValue::object({{u"cmd", QString(exact + u'y')}})),
               exact + u'…');
     // Characters outside the basic plane count once and are never split.
     QString faces;

@@ -17,6 +17,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,12 +33,19 @@ using namespace Qt::StringLiterals;
 using std::chrono::milliseconds;
 
 // A stand-in for the host's sandbox while none is wired: every confined run is planned as a plain
-// run, so the confined-mode flows can be followed end to end. Never used outside tests.
+// run (its wrapper drops the policy before the launcher sees it), so the confined-mode flows can
+// be followed end to end. Never used outside tests.
 class PlainRunSandbox final : public SandboxLaunch
 {
 public:
     QString tier() const override { return u"test"_s; }
-    SandboxPlan plan(const SandboxRequest &) const override { return {}; }
+    SandboxPlan plan(const SandboxRequest &) const override
+    {
+        // The launcher's words arrive as: launcher --status-fd N --policy-fd M -- program ...
+        return {{u"/bin/sh"_s, u"-c"_s,
+                 uR"(l=$0; a=$1; b=$2; shift 4; exec "$l" "$a" "$b" "$@")"_s},
+                "plain"};
+    }
 };
 
 // Records what the environment asked of the server's workspaces.
@@ -111,6 +119,8 @@ struct EnvironmentRig
         QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC));
     std::unique_ptr<LocalEnvironment> environment;
     WebSocketPeer *peer = nullptr;
+    // Messages next() has given, by connection and place.
+    QSet<QPair<WebSocketPeer *, qsizetype>> taken;
 
     EnvironmentRig()
     {
@@ -244,19 +254,27 @@ struct EnvironmentRig
 
     void send(const CallSpec &spec) { peer->sendText(callText(spec)); }
 
-    // The device's next message of `type` (for `callID` when given), skipping others.
+    // The device's first message of `type` (for `callID` when given) not yet taken, waiting for
+    // it when none has come; messages of other kinds stay for later.
     std::optional<JSONValue> next(const QString &type, const QString &callID = {})
     {
-        while (const std::optional<WebSocketMessage> message = peer->waitForMessage()) {
-            const JSONValue value = JSONValue::parseText(message->text());
-            if (value[u"type"].stringValue() != type)
-                continue;
-            if (!callID.isEmpty() && value[u"id"].stringValue() != callID &&
-                value[u"entry"][u"call_id"].stringValue() != callID)
-                continue;
-            return value;
+        while (true) {
+            const QList<WebSocketMessage> &received = peer->received();
+            for (qsizetype i = 0; i < received.size(); ++i) {
+                if (taken.contains({peer, i}))
+                    continue;
+                const JSONValue value = JSONValue::parseText(received[i].text());
+                if (value[u"type"].stringValue() != type)
+                    continue;
+                if (!callID.isEmpty() && value[u"id"].stringValue() != callID &&
+                    value[u"entry"][u"call_id"].stringValue() != callID)
+                    continue;
+                taken.insert({peer, i});
+                return value;
+            }
+            if (!peer->waitForMessage())
+                return std::nullopt;
         }
-        return std::nullopt;
     }
 
     // Every message of `type` for `callID` the device has sent on the current connection.

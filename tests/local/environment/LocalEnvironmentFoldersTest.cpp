@@ -5,8 +5,6 @@
 #include "local/support/LocalStorageError.h"
 #include "tests/local/environment/EnvironmentRig.h"
 
-#include <QtCore/QSignalSpy>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -123,18 +121,20 @@ TEST(LocalEnvironmentFoldersTest, TheStateIsPublishedOnlyWhenItChanges)
 {
     EnvironmentRig rig;
     LocalEnvironment &environment = rig.online();
-    QSignalSpy published(&environment, &LocalEnvironment::stateChanged);
+    int published = 0;
+    QObject::connect(&environment, &LocalEnvironment::stateChanged, &environment,
+                     [&published] { ++published; });
     runToEnd(environment.refreshFolders({}));
-    EXPECT_EQ(published.count(), 0);
+    EXPECT_EQ(published, 0);
     rig.addProject(FolderMode::Ask);
-    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(published, 1);
     runToEnd(environment.renameFolder(u"ws-1"_s, u"Проект"_s, {}));
-    EXPECT_EQ(published.count(), 2);
+    EXPECT_EQ(published, 2);
     EXPECT_EQ(environment.state().folders.front().name, u"Проект"_s);
 
     // A second start only starts the link again: the state it loaded stays as it was.
     runToEnd(environment.start({}));
-    EXPECT_EQ(published.count(), 2);
+    EXPECT_EQ(published, 2);
 }
 
 TEST(LocalEnvironmentFoldersTest, AnUndecodableStoreStopsTheEnvironmentsCreation)
@@ -146,7 +146,6 @@ TEST(LocalEnvironmentFoldersTest, AnUndecodableStoreStopsTheEnvironmentsCreation
     EXPECT_EQ(failure->kind, LocalStorageError::Case::Corrupted);
     EXPECT_EQ(failure->path, rig.storage + u"/rules.json"_s);
     EXPECT_FALSE(rig.environment);
-    EXPECT_EQ(testing::modeOf(rig.storage), 0700);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST(LocalEnvironmentTest, AnAskedCommandWaitsForThePersonAndRunsOnceAllowed)
     EXPECT_EQ((*running)[u"state"].stringValue(), u"running"_s);
     const std::optional<JSONValue> result = rig.next(u"result"_s, u"call-1"_s);
     ASSERT_TRUE(result);
-    EXPECT_EQ((*result)[u"ok"].boolValue(), true);
+    EXPECT_EQ((*result)[u"ok"].boolValue(), true) << result->encode().toStdString();
     EXPECT_EQ((*result)[u"data"][u"exit_code"].intValue(), 0);
     EXPECT_EQ(readFile(rig.at(u"made.txt"_s)), "made\n");
     const std::optional<JSONValue> journal = rig.next(u"journal"_s, u"call-1"_s);
@@ -180,7 +180,8 @@ TEST(LocalEnvironmentTest, StopEndsTheOtherCallsOfItsWorkspaceOnly)
     const std::optional<JSONValue> stop = rig.next(u"result"_s, u"stop-1"_s);
     ASSERT_TRUE(stop);
     EXPECT_EQ((*stop)[u"data"], JSONValue::object({{u"ok", true}}));
-    ASSERT_EQ(environment.state().runningActions.size(), 1u);
+    ASSERT_TRUE(
+        runEventsUntil([&] { return environment.state().runningActions.size() == 1; }));
     EXPECT_EQ(environment.state().runningActions.front().id, u"long-2"_s);
 
     ASSERT_TRUE(writeFile(other + u"/go"_s, {}));
@@ -192,7 +193,7 @@ TEST(LocalEnvironmentTest, StopEndsTheOtherCallsOfItsWorkspaceOnly)
 TEST(LocalEnvironmentTest, ACancelWhileWaitingWithdrawsTheRequest)
 {
     EnvironmentRig rig;
-    LocalEnvironment &environment = rig.online();
+    rig.online();
     rig.addProject(FolderMode::Ask);
     rig.send({u"call-1"_s, u"exec"_s, u"ws-1"_s, execArgs(u"touch ran"_s)});
     ASSERT_TRUE(rig.waitForPending(1));
@@ -207,7 +208,8 @@ TEST(LocalEnvironmentTest, ACancelWhileWaitingWithdrawsTheRequest)
     EXPECT_FALSE(QFile::exists(rig.at(u"ran"_s)));
 }
 
-// Calls refused before anything runs: the answer, and nothing touched the folder.
+// Calls refused before anything runs: the answer (none for a call whose deadline has passed, as
+// its result expires with it), the journal, and nothing touched the folder.
 TEST(LocalEnvironmentTest, RefusedCallsNeverTouchTheDisk)
 {
     struct Row
@@ -216,6 +218,7 @@ TEST(LocalEnvironmentTest, RefusedCallsNeverTouchTheDisk)
         CallSpec call;
         QString code;
         QString detail;
+        bool answered = true;
     };
     const QString touch = execArgs(u"touch ran"_s);
     const QList<Row> rows{
@@ -230,7 +233,8 @@ TEST(LocalEnvironmentTest, RefusedCallsNeverTouchTheDisk)
         {"expired deadline",
          {u"c-late"_s, u"exec"_s, u"ws-1"_s, touch, {}, {}, -31},
          u"cancelled"_s,
-         u"Срок вызова истёк до начала выполнения."_s},
+         u"Срок вызова истёк до начала выполнения."_s,
+         false},
         {"arguments not an object",
          {u"c-args"_s, u"exec"_s, u"ws-1"_s, u"[]"_s},
          u"unsupported"_s,
@@ -238,7 +242,8 @@ TEST(LocalEnvironmentTest, RefusedCallsNeverTouchTheDisk)
         {"workspace without folder",
          {u"c-unknown"_s, u"exec"_s, u"ws-9"_s, touch},
          u"workspace_unknown"_s,
-         {}},
+         u"Для этого рабочего пространства на компьютере нет папки: человек должен выбрать её в "
+         u"приложении."_s},
     };
     EnvironmentRig rig;
     LocalEnvironment &environment = rig.online();
@@ -248,17 +253,21 @@ TEST(LocalEnvironmentTest, RefusedCallsNeverTouchTheDisk)
 
     for (const Row &row : rows) {
         rig.send(row.call);
-        const std::optional<JSONValue> result = rig.next(u"result"_s, row.call.id);
-        ASSERT_TRUE(result) << row.name;
-        EXPECT_EQ(errorCode(*result), row.code) << row.name;
-        const std::optional<JSONValue> journal = rig.next(u"journal"_s, row.call.id);
-        ASSERT_TRUE(journal) << row.name;
-        EXPECT_EQ((*journal)[u"entry"][u"outcome"].stringValue(),
-                  row.code == u"denied"_s ? u"denied"_s : u"failed"_s)
+        ASSERT_TRUE(runEventsUntil([&] {
+            const auto &journal = environment.state().recentJournal;
+            return !journal.empty() && journal.front().callID == row.call.id;
+        })) << row.name;
+        const JournalEntry entry = environment.state().recentJournal.front();
+        EXPECT_EQ(entry.errorCode, row.code) << row.name;
+        EXPECT_EQ(entry.detail, row.detail) << row.name;
+        EXPECT_EQ(entry.outcome, row.code == u"denied"_s ? JournalEntry::Outcome::Denied
+                                                        : JournalEntry::Outcome::Failed)
             << row.name;
-        if (!row.detail.isEmpty()) {
-            ASSERT_FALSE(environment.state().recentJournal.empty());
-            EXPECT_EQ(environment.state().recentJournal.front().detail, row.detail) << row.name;
+        if (row.answered) {
+            const std::optional<JSONValue> result = rig.next(u"result"_s, row.call.id);
+            ASSERT_TRUE(result) << row.name;
+            EXPECT_EQ(errorCode(*result), row.code) << row.name;
+            EXPECT_TRUE(rig.next(u"journal"_s, row.call.id)) << row.name;
         }
     }
     EXPECT_FALSE(QFile::exists(rig.at(u"ran"_s)));
