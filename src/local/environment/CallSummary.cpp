@@ -16,8 +16,8 @@ constexpr qsizetype longestSummary = 300;
 
 const QStringList &chatCommandActions()
 {
-    static const QStringList actions{u"exec"_s,       u"tree"_s, u"read_file"_s, u"write_file"_s,
-                                     u"diff"_s,       u"usage"_s, u"stop"_s};
+    static const QStringList actions{u"exec"_s, u"tree"_s,  u"read_file"_s, u"write_file"_s,
+                                     u"diff"_s, u"usage"_s, u"stop"_s};
     return actions;
 }
 
@@ -28,15 +28,14 @@ QString summary(const QString &action, const JSONValue &arguments)
                                                 {u"write_file"_s, u"path"_s},
                                                 {u"tree"_s, u"path"_s},
                                                 {u"diff"_s, u"base"_s}};
-    static const QHash<QString, QString> fixed{
-        {u"screen_apps"_s, u"список программ и окон"_s},
-        {u"screen_describe"_s, u"описание окна"_s},
-        {u"screen_snapshot"_s, u"снимок окна"_s},
-        {u"screen_command"_s, u"команда программе"_s},
-        {u"screen_press"_s, u"действие с элементом окна"_s},
-        {u"screen_set_text"_s, u"ввод текста в поле"_s},
-        {u"screen_pointer"_s, u"действие мышью"_s},
-        {u"screen_keys"_s, u"нажатие клавиш"_s}};
+    static const QHash<QString, QString> fixed{{u"screen_apps"_s, u"список программ и окон"_s},
+                                               {u"screen_describe"_s, u"описание окна"_s},
+                                               {u"screen_snapshot"_s, u"снимок окна"_s},
+                                               {u"screen_command"_s, u"команда программе"_s},
+                                               {u"screen_press"_s, u"действие с элементом окна"_s},
+                                               {u"screen_set_text"_s, u"ввод текста в поле"_s},
+                                               {u"screen_pointer"_s, u"действие мышью"_s},
+                                               {u"screen_keys"_s, u"нажатие клавиш"_s}};
     QString text;
     if (const auto name = member.constFind(action); name != member.cend())
         text = arguments[*name].stringValue().value_or(QString());

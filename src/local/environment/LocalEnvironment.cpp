@@ -59,18 +59,18 @@ QString inStorage(const QString &storage, const QString &name)
 // The calls remembered for one server and user, beside that account's outbox.
 QString seenCallsFile(const LocalEnvironmentConfiguration &configuration)
 {
-    const QString account = QFileInfo(Outbox::directoryFor(
-                                          configuration.storageDirectory, configuration.server,
-                                          configuration.userID))
-                                .fileName();
+    const QString account =
+        QFileInfo(Outbox::directoryFor(configuration.storageDirectory, configuration.server,
+                                       configuration.userID))
+            .fileName();
     return inStorage(configuration.storageDirectory, u"seen-calls/"_s + account + u".json"_s);
 }
 
 } // namespace
 
-QCoro::Task<std::unique_ptr<LocalEnvironment>>
-LocalEnvironment::create(Configuration configuration, Collaborators collaborators,
-                         std::stop_token stop)
+QCoro::Task<std::unique_ptr<LocalEnvironment>> LocalEnvironment::create(Configuration configuration,
+                                                                        Collaborators collaborators,
+                                                                        std::stop_token stop)
 {
     Parts parts;
     const QString storage = configuration.storageDirectory;
@@ -100,15 +100,17 @@ LocalEnvironment::create(Configuration configuration, Collaborators collaborator
         collaborators.approvalTimers = std::make_shared<BootTimeDeadlineTimers>();
     const Clock clock = collaborators.timing.clock;
 
-    DeviceLink::Configuration linkConfiguration{configuration.server, configuration.userID,
-                                                configuration.device, configuration.reconnect,
-                                                20.0, 25.0};
+    DeviceLink::Configuration linkConfiguration{configuration.server,
+                                                configuration.userID,
+                                                configuration.device,
+                                                configuration.reconnect,
+                                                20.0,
+                                                25.0};
     parts.link = std::make_unique<DeviceLink>(
         std::move(linkConfiguration), collaborators.tokens, collaborators.deviceKey,
         collaborators.deviceTransport, collaborators.http, storage, collaborators.timing);
-    parts.folderStore = co_await WorkspaceFolders::open(inStorage(storage, u"folders.json"_s),
-                                                        parts.homePath, parts.protectedPaths,
-                                                        clock);
+    parts.folderStore = co_await WorkspaceFolders::open(
+        inStorage(storage, u"folders.json"_s), parts.homePath, parts.protectedPaths, clock);
     throwIfStopped(stop);
     parts.defaultFolder = co_await DefaultFolderStore::open(
         inStorage(storage, u"default-folder.json"_s), parts.homePath, parts.protectedPaths);
@@ -116,8 +118,8 @@ LocalEnvironment::create(Configuration configuration, Collaborators collaborator
     parts.permissions = co_await PermissionEngine::open(inStorage(storage, u"rules.json"_s),
                                                         configuration.policy, clock);
     throwIfStopped(stop);
-    parts.checkpoints = std::make_shared<Checkpoints>(inStorage(storage, u"checkpoints"_s),
-                                                      604800, 536870912, 52428800);
+    parts.checkpoints = std::make_shared<Checkpoints>(inStorage(storage, u"checkpoints"_s), 604800,
+                                                      536870912, 52428800);
     parts.journal =
         std::make_unique<Journal>(inStorage(storage, u"journal"_s), configuration.timeZone);
     parts.seenCalls = co_await SeenCalls::open(seenCallsFile(configuration), clock());
@@ -134,12 +136,10 @@ LocalEnvironment::LocalEnvironment(Parts parts)
       m_screen(std::move(parts.collaborators->screen)), m_clock(parts.collaborators->timing.clock),
       m_homePath(std::move(parts.homePath)), m_protectedPaths(std::move(parts.protectedPaths)),
       m_link(std::move(parts.link)), m_folderStore(std::move(parts.folderStore)),
-      m_defaultFolder(std::move(parts.defaultFolder)),
-      m_permissions(std::move(parts.permissions)),
+      m_defaultFolder(std::move(parts.defaultFolder)), m_permissions(std::move(parts.permissions)),
       m_broker(std::make_unique<ApprovalBroker>(parts.collaborators->approvalTimers)),
       m_checkpoints(std::move(parts.checkpoints)), m_journal(std::move(parts.journal)),
-      m_processes(std::make_shared<ProcessRegistry>()),
-      m_seenCalls(std::move(parts.seenCalls))
+      m_processes(std::make_shared<ProcessRegistry>()), m_seenCalls(std::move(parts.seenCalls))
 {
     ActionExecutor::Configuration executor;
     executor.appVersion = m_configuration.device.appVersion;

@@ -123,8 +123,7 @@ public:
     std::optional<DeviceRecord> currentDevice() const;
 
     // Creates a server workspace on this computer's runner and binds the folder to it.
-    QCoro::Task<WorkspaceFolder> createWorkspaceForFolder(QString path,
-                                                          std::optional<QString> name,
+    QCoro::Task<WorkspaceFolder> createWorkspaceForFolder(QString path, std::optional<QString> name,
                                                           FolderMode mode, std::stop_token stop);
 
     // The folder, rule and policy operations. An empty workspace identifier is the default
@@ -222,8 +221,8 @@ private:
     QCoro::Task<JSONValue> performInFolder(ActionCall call, JSONValue arguments,
                                            WorkspaceFolder folder, std::stop_token stop);
     QCoro::Task<JSONValue> performForget(ActionCall call, std::stop_token stop);
-    QCoro::Task<JSONValue> performRead(ActionCall call, JSONValue arguments,
-                                       WorkspaceFolder folder, std::stop_token stop);
+    QCoro::Task<JSONValue> performRead(ActionCall call, JSONValue arguments, WorkspaceFolder folder,
+                                       std::stop_token stop);
     QCoro::Task<JSONValue> performWrite(ActionCall call, JSONValue arguments,
                                         WorkspaceFolder folder, std::stop_token stop);
     QCoro::Task<JSONValue> performCommand(ActionCall call, JSONValue arguments,

@@ -1,9 +1,8 @@
-#include "local/environment/LocalEnvironment.h"
-
 #include "core/async/CancellationError.h"
 #include "local/checkpoints/Checkpoints.h"
 #include "local/checkpoints/Journal.h"
 #include "local/environment/CallSummary.h"
+#include "local/environment/LocalEnvironment.h"
 #include "local/environment/SeenCalls.h"
 #include "local/exec/ActionExecutor.h"
 #include "local/exec/FileReading.h"
@@ -103,8 +102,8 @@ QCoro::Task<> LocalEnvironment::receiveCall(ActionCall call, std::stop_token sto
 
     // Kept until the decision can no longer be valid, so that a replay after a restart finds
     // it; memory is updated at once, before the write.
-    const QDateTime keepUntil = std::max(now.addSecs(seenAtLeastSeconds),
-                                         decisionExpiry.addSecs(clockMarginSeconds));
+    const QDateTime keepUntil =
+        std::max(now.addSecs(seenAtLeastSeconds), decisionExpiry.addSecs(clockMarginSeconds));
     QCoro::Task<bool> remembered = m_seenCalls->remember(call.id, keepUntil, stop);
 
     ActiveCall active;
@@ -203,8 +202,7 @@ QCoro::Task<JSONValue> LocalEnvironment::performCall(ActionCall call, std::stop_
     co_return co_await performInFolder(std::move(call), std::move(arguments), folder, stop);
 }
 
-QCoro::Task<WorkspaceFolder> LocalEnvironment::resolveFolder(ActionCall call,
-                                                             std::stop_token stop)
+QCoro::Task<WorkspaceFolder> LocalEnvironment::resolveFolder(ActionCall call, std::stop_token stop)
 {
     if (call.workspaceID.isEmpty()) {
         if (!callSummary::chatCommandActions().contains(call.action))
@@ -237,8 +235,8 @@ QCoro::Task<JSONValue> LocalEnvironment::performInFolder(ActionCall call, JSONVa
         co_return co_await performWrite(std::move(call), std::move(arguments), std::move(folder),
                                         stop);
     if (action == "exec"_L1)
-        co_return co_await performCommand(std::move(call), std::move(arguments),
-                                          std::move(folder), stop);
+        co_return co_await performCommand(std::move(call), std::move(arguments), std::move(folder),
+                                          stop);
     if (action != "tree"_L1 && action != "usage"_L1 && action != "diff"_L1 && action != "stop"_L1)
         throw unknownAction(action);
 
@@ -293,9 +291,8 @@ QCoro::Task<JSONValue> LocalEnvironment::performRead(ActionCall call, JSONValue 
 
     Authorization asked{ReadSubject{request.path, request.looksSecret},
                         ApprovalRequest::Read{request.looksSecret},
-                        request.looksSecret
-                            ? u"Хочет прочитать файл, похожий на файл с секретами"_s
-                            : u"Хочет прочитать файл"_s,
+                        request.looksSecret ? u"Хочет прочитать файл, похожий на файл с секретами"_s
+                                            : u"Хочет прочитать файл"_s,
                         request.path,
                         folder.path,
                         std::nullopt};
@@ -531,8 +528,8 @@ QCoro::Task<> LocalEnvironment::finishCall(ActionCall call, Result result,
         // The server still receives the entry.
     }
     try {
-        co_await m_link->sendDurable(linkMessages::journal(entry.jsonValue()),
-                                     now.addSecs(604800), stop);
+        co_await m_link->sendDurable(linkMessages::journal(entry.jsonValue()), now.addSecs(604800),
+                                     stop);
         throwIfStopped(stop);
     } catch (const CancellationError &) {
         throw;

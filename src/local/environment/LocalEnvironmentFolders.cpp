@@ -1,8 +1,7 @@
-#include "local/environment/LocalEnvironment.h"
-
 #include "core/async/CancellationError.h"
 #include "local/checkpoints/Checkpoints.h"
 #include "local/checkpoints/Journal.h"
+#include "local/environment/LocalEnvironment.h"
 #include "local/environment/LocalEnvironmentError.h"
 #include "local/environment/WorkspaceProvisioning.h"
 #include "local/rules/ApprovalBroker.h"
@@ -69,7 +68,8 @@ QCoro::Task<WorkspaceFolder> LocalEnvironment::createWorkspaceForFolder(QString 
     co_return folder;
 }
 
-// Folders -------------------------------------------------------------------------------------------
+// Folders
+// -------------------------------------------------------------------------------------------
 
 QCoro::Task<QString> LocalEnvironment::checkFolder(QString path)
 {
@@ -84,8 +84,8 @@ QCoro::Task<WorkspaceFolder> LocalEnvironment::addFolder(QString path, QString w
     const QString realPath = co_await m_folderStore->checkFolderPath(path);
     throwIfStopped(stop);
     const QString folderName = name.value_or(lastComponent(path));
-    WorkspaceFolder folder = co_await m_folderStore->add(std::move(workspaceID), folderName,
-                                                         realPath, mode, stop);
+    WorkspaceFolder folder =
+        co_await m_folderStore->add(std::move(workspaceID), folderName, realPath, mode, stop);
     co_await refreshFolders(stop);
     co_return folder;
 }
@@ -179,7 +179,8 @@ QCoro::Task<> LocalEnvironment::forgetWorkspace(QString workspaceID, std::stop_t
     co_await refreshFolders(stop);
 }
 
-// Rules and policy ----------------------------------------------------------------------------------
+// Rules and policy
+// ----------------------------------------------------------------------------------
 
 std::vector<PermissionRule> LocalEnvironment::rules(const QString &workspaceID) const
 {
@@ -190,8 +191,8 @@ QCoro::Task<PermissionRule> LocalEnvironment::addRule(PermissionRule::Effect eff
                                                       PermissionRule::Subject subject,
                                                       QString workspaceID, std::stop_token stop)
 {
-    PermissionRule rule = co_await m_permissions->addRule(effect, std::move(subject),
-                                                          std::move(workspaceID), stop);
+    PermissionRule rule =
+        co_await m_permissions->addRule(effect, std::move(subject), std::move(workspaceID), stop);
     co_return rule;
 }
 
@@ -206,7 +207,8 @@ void LocalEnvironment::setPolicy(OrganizationPolicy policy)
     m_permissions->setPolicy(std::move(policy));
 }
 
-// Approvals, checkpoints and the journal ------------------------------------------------------------
+// Approvals, checkpoints and the journal
+// ------------------------------------------------------------
 
 bool LocalEnvironment::answerApproval(const QString &requestID, ApprovalAnswer answer)
 {
@@ -222,7 +224,7 @@ LocalEnvironment::checkpoints(std::optional<QString> workspaceID, std::stop_toke
 }
 
 QCoro::Task<std::vector<TurnFileChange>> LocalEnvironment::checkpointChanges(QString checkpointID,
-                                                                            std::stop_token stop)
+                                                                             std::stop_token stop)
 {
     const std::shared_ptr<Checkpoints> store = m_checkpoints;
     std::vector<TurnFileChange> changes = co_await store->changes(std::move(checkpointID), stop);

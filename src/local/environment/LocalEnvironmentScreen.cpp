@@ -1,6 +1,5 @@
-#include "local/environment/LocalEnvironment.h"
-
 #include "core/async/CancellationError.h"
+#include "local/environment/LocalEnvironment.h"
 #include "local/link/ActionCall.h"
 #include "local/link/LinkMessages.h"
 #include "local/support/ActionError.h"
@@ -65,8 +64,7 @@ QCoro::Task<JSONValue> LocalEnvironment::performScreenCall(ActionCall call, JSON
 }
 
 QCoro::Task<> LocalEnvironment::forwardScreenProgress(QPointer<LocalEnvironment> environment,
-                                                      QString callID,
-                                                      ScreenActionProgress progress)
+                                                      QString callID, ScreenActionProgress progress)
 {
     if (environment)
         environment->reportScreenProgress(progress, callID);

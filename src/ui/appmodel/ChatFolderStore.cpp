@@ -45,8 +45,8 @@ JSONValue encoded(const std::map<QString, ChatFolderStore::Entry> &entries)
 {
     JSONValue::Object object;
     for (const auto &[chat, entry] : entries)
-        object.insert(chat, JSONValue::object({{u"at", entry.at},
-                                               {u"workspace_id", entry.workspaceID}}));
+        object.insert(chat,
+                      JSONValue::object({{u"at", entry.at}, {u"workspace_id", entry.workspaceID}}));
     return JSONValue(std::move(object));
 }
 
@@ -55,8 +55,7 @@ QCoro::Task<> writeState(std::shared_ptr<ChatFolderStore::State> state)
 {
     const AsyncMutex::Guard held = co_await state->writing.lock({});
     try {
-        co_await local::localStorage::writeJSONFileOffThread(state->file,
-                                                             encoded(state->entries));
+        co_await local::localStorage::writeJSONFileOffThread(state->file, encoded(state->entries));
     } catch (const local::LocalStorageError &) {
         // The next change writes everything again.
     }
@@ -98,13 +97,13 @@ QHash<QString, QString> ChatFolderStore::attachments() const
     return attached;
 }
 
-QCoro::Task<> ChatFolderStore::set(std::optional<QString> workspaceID, QString chatID,
-                                   QDateTime at)
+QCoro::Task<> ChatFolderStore::set(std::optional<QString> workspaceID, QString chatID, QDateTime at)
 {
     std::map<QString, Entry> &entries = m_state->entries;
     const auto current = entries.find(chatID);
     const std::optional<QString> attached =
-        current == entries.end() ? std::nullopt : std::optional<QString>(current->second.workspaceID);
+        current == entries.end() ? std::nullopt
+                                 : std::optional<QString>(current->second.workspaceID);
     if (attached == workspaceID)
         return []() -> QCoro::Task<> { co_return; }();
     if (workspaceID)

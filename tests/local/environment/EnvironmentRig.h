@@ -42,9 +42,9 @@ public:
     SandboxPlan plan(const SandboxRequest &) const override
     {
         // The launcher's words arrive as: launcher --status-fd N --policy-fd M -- program ...
-        return {{u"/bin/sh"_s, u"-c"_s,
-                 uR"(l=$0; a=$1; b=$2; shift 4; exec "$l" "$a" "$b" "$@")"_s},
-                "plain"};
+        return {
+            {u"/bin/sh"_s, u"-c"_s, uR"(l=$0; a=$1; b=$2; shift 4; exec "$l" "$a" "$b" "$@")"_s},
+            "plain"};
     }
 };
 
@@ -110,8 +110,7 @@ struct EnvironmentRig
     DecisionSigner otherSigner;
     std::shared_ptr<TokenSequence> tokens =
         std::make_shared<TokenSequence>(QStringList{u"token-1"_s, u"token-2"_s, u"token-3"_s});
-    std::shared_ptr<RecordingProvisioning> provisioning =
-        std::make_shared<RecordingProvisioning>();
+    std::shared_ptr<RecordingProvisioning> provisioning = std::make_shared<RecordingProvisioning>();
     std::shared_ptr<ScreenActionPerforming> screen;
     std::shared_ptr<SandboxLaunch> sandbox = std::make_shared<PlainRunSandbox>();
     ManualSleeper sleeps;
@@ -152,10 +151,9 @@ struct EnvironmentRig
             *ServerAddress::parse(server.baseUrl().toString()), u"2.1.0"_s, u"user-1"_s);
         configuration.storageDirectory = storage;
         configuration.homeDirectory = homePath;
-        configuration.device = {u"Рабочий"_s, u"ThinkPad"_s, u"12"_s, u"2.1.0"_s,
-                                {u"files"_s, u"commands"_s}};
-        configuration.commandEnvironment = {{u"PATH"_s, u"/usr/bin:/bin"_s},
-                                            {u"HOME"_s, homePath}};
+        configuration.device = {
+            u"Рабочий"_s, u"ThinkPad"_s, u"12"_s, u"2.1.0"_s, {u"files"_s, u"commands"_s}};
+        configuration.commandEnvironment = {{u"PATH"_s, u"/usr/bin:/bin"_s}, {u"HOME"_s, homePath}};
         configuration.protectedPlaces = {homePath, {}, {}};
         configuration.temporaryDirectories = {homePath + u"/.cache/Velmorix/git-tmp"_s};
         configuration.launcherPath = QString::fromUtf8(VELMORIX_SANDBOX_LAUNCHER);
@@ -197,9 +195,8 @@ struct EnvironmentRig
         peer->sendText(uR"({"type":"challenge","nonce":"n-1"})"_s);
         ASSERT_TRUE(peer->waitForMessage());
         peer->sendText(uR"({"type":"ready","device_id":"dev-1"})"_s);
-        ASSERT_TRUE(runEventsUntil([this] {
-            return environment->state().link.kind == LinkState::Kind::Online;
-        }));
+        ASSERT_TRUE(runEventsUntil(
+            [this] { return environment->state().link.kind == LinkState::Kind::Online; }));
     }
 
     // Shuts the environment down and builds a new one over the same storage, as after a restart.

@@ -1,5 +1,4 @@
 #include "local/environment/LocalEnvironment.h"
-
 #include "local/environment/LocalEnvironmentError.h"
 #include "local/rules/WorkspaceFolderError.h"
 #include "local/support/LocalStorageError.h"
@@ -67,8 +66,7 @@ TEST(LocalEnvironmentFoldersTest, AWorkspaceWhoseFolderCannotBeStoredIsDeletedAg
         rig.provisioning->failDelete = deletionFails;
 
         const auto refused = failureOf<WorkspaceFolderError>([&] {
-            runToEnd(environment.createWorkspaceForFolder(other, u"Другая"_s, FolderMode::Ask,
-                                                          {}));
+            runToEnd(environment.createWorkspaceForFolder(other, u"Другая"_s, FolderMode::Ask, {}));
         });
         ASSERT_TRUE(refused) << deletionFails;
         EXPECT_EQ(refused->kind, WorkspaceFolderError::Case::AlreadyAdded);

@@ -2,22 +2,23 @@
 
 #include "local/checkpoints/JournalEntry.h"
 #include "local/rules/DefaultFolderStore.h"
+#include "local/rules/PermissionRule.h"
 #include "tests/local/environment/EnvironmentRig.h"
 
 #include <QtCore/QFile>
 
-#include <csignal>
-
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
 namespace velmorix::local {
 namespace {
 
+using testing::argsOf;
 using testing::CallSpec;
 using testing::EnvironmentRig;
-using testing::argsOf;
 using testing::readFile;
 using testing::waitingCommand;
 using testing::writeFile;
@@ -45,8 +46,7 @@ TEST(LocalEnvironmentTest, AnAskedCommandWaitsForThePersonAndRunsOnceAllowed)
     const std::optional<JSONValue> waiting = rig.next(u"progress"_s, u"call-1"_s);
     ASSERT_TRUE(waiting);
     EXPECT_EQ((*waiting)[u"state"].stringValue(), u"waiting_user"_s);
-    EXPECT_EQ((*waiting)[u"request"][u"command"].stringValue(),
-              u"echo made > made.txt; echo hi"_s);
+    EXPECT_EQ((*waiting)[u"request"][u"command"].stringValue(), u"echo made > made.txt; echo hi"_s);
     EXPECT_EQ((*waiting)[u"request"][u"folder"].stringValue(), u"~/project"_s);
     ASSERT_TRUE(rig.waitForPending(1));
     EXPECT_FALSE(QFile::exists(rig.at(u"made.txt"_s)));
@@ -87,8 +87,8 @@ TEST(LocalEnvironmentTest, ResultAndJournalOfACallFinishedOfflineArriveAfterTheR
     ASSERT_TRUE(rig.waitForPhase(u"call-1"_s, Phase::Running));
 
     rig.peer->drop();
-    ASSERT_TRUE(runEventsUntil(
-        [&] { return environment.state().link.kind == LinkState::Kind::Offline; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return environment.state().link.kind == LinkState::Kind::Offline; }));
     ASSERT_TRUE(writeFile(rig.at(u"go"_s), {}));
     ASSERT_TRUE(runEventsUntil([&] { return environment.state().runningActions.empty(); }));
     ASSERT_TRUE(runEventsUntil([&] { return !environment.state().recentJournal.empty(); }));
@@ -97,8 +97,7 @@ TEST(LocalEnvironmentTest, ResultAndJournalOfACallFinishedOfflineArriveAfterTheR
     rig.connectPeer();
     const std::optional<JSONValue> result = rig.next(u"result"_s, u"call-1"_s);
     ASSERT_TRUE(result);
-    EXPECT_EQ((*result)[u"data"][u"stdout"].stringValue().value_or(QString()).trimmed(),
-              u"done"_s);
+    EXPECT_EQ((*result)[u"data"][u"stdout"].stringValue().value_or(QString()).trimmed(), u"done"_s);
     ASSERT_TRUE(rig.next(u"journal"_s, u"call-1"_s));
 }
 
@@ -108,7 +107,7 @@ TEST(LocalEnvironmentTest, ACallDeliveredAgainIsAnsweredOnceAlsoAfterARestart)
     rig.online();
     rig.addProject(FolderMode::Full);
     const CallSpec call{u"call-1"_s, u"exec"_s, u"ws-1"_s, execArgs(u"echo run >> runs.txt"_s),
-                        {}, {}, {}, 7200};
+                        {},          {},        {},        7200};
 
     rig.send(call);
     ASSERT_TRUE(rig.next(u"result"_s, u"call-1"_s));
@@ -123,8 +122,7 @@ TEST(LocalEnvironmentTest, ACallDeliveredAgainIsAnsweredOnceAlsoAfterARestart)
     const QStringList files = seen.entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(testing::modeOf(seen.filePath(files.front())), 0600);
-    const JSONValue stored =
-        JSONValue::parseData(readFile(seen.filePath(files.front())));
+    const JSONValue stored = JSONValue::parseData(readFile(seen.filePath(files.front())));
     EXPECT_EQ(stored[u"call-1"].intValue(), rig.now->toSecsSinceEpoch() + 7230);
 
     rig.restart();
@@ -150,8 +148,7 @@ TEST(LocalEnvironmentTest, AWriteIsCheckpointedAndRolledBack)
     EXPECT_EQ((*result)[u"ok"].boolValue(), true);
     EXPECT_EQ(readFile(rig.at(u"notes.txt"_s)), "after\n");
 
-    const std::vector<CheckpointTurn> turns =
-        runToEnd(environment.checkpoints(u"ws-1"_s, {}));
+    const std::vector<CheckpointTurn> turns = runToEnd(environment.checkpoints(u"ws-1"_s, {}));
     ASSERT_EQ(turns.size(), 1u);
     EXPECT_TRUE(runToEnd(environment.checkpoints(u"other"_s, {})).empty());
     const RollbackReport report = runToEnd(environment.rollback(turns.front().id, false, {}));
@@ -180,8 +177,7 @@ TEST(LocalEnvironmentTest, StopEndsTheOtherCallsOfItsWorkspaceOnly)
     const std::optional<JSONValue> stop = rig.next(u"result"_s, u"stop-1"_s);
     ASSERT_TRUE(stop);
     EXPECT_EQ((*stop)[u"data"], JSONValue::object({{u"ok", true}}));
-    ASSERT_TRUE(
-        runEventsUntil([&] { return environment.state().runningActions.size() == 1; }));
+    ASSERT_TRUE(runEventsUntil([&] { return environment.state().runningActions.size() == 1; }));
     EXPECT_EQ(environment.state().runningActions.front().id, u"long-2"_s);
 
     ASSERT_TRUE(writeFile(other + u"/go"_s, {}));
@@ -261,7 +257,7 @@ TEST(LocalEnvironmentTest, RefusedCallsNeverTouchTheDisk)
         EXPECT_EQ(entry.errorCode, row.code) << row.name;
         EXPECT_EQ(entry.detail, row.detail) << row.name;
         EXPECT_EQ(entry.outcome, row.code == u"denied"_s ? JournalEntry::Outcome::Denied
-                                                        : JournalEntry::Outcome::Failed)
+                                                         : JournalEntry::Outcome::Failed)
             << row.name;
         if (row.answered) {
             const std::optional<JSONValue> result = rig.next(u"result"_s, row.call.id);
@@ -302,6 +298,68 @@ TEST(LocalEnvironmentTest, ShutdownLeavesNoProcessOfAnyCall)
     // The stopped call's result waits in the outbox for the next connection.
     ASSERT_FALSE(environment.state().recentJournal.empty());
     EXPECT_EQ(environment.state().recentJournal.front().errorCode, u"cancelled"_s);
+}
+
+TEST(LocalEnvironmentTest, CapacityAndForgetNeedNoFolder)
+{
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Ask);
+    runToEnd(environment.addRule(PermissionRule::Effect::Allow,
+                                 PermissionRule::Command{{u"make"_s}}, u"ws-1"_s, {}));
+
+    rig.send({u"cap"_s, u"capacity"_s, u"ws-9"_s});
+    const std::optional<JSONValue> capacity = rig.next(u"result"_s, u"cap"_s);
+    ASSERT_TRUE(capacity);
+    EXPECT_EQ((*capacity)[u"data"][u"sandbox"].stringValue(), u"test"_s);
+
+    const JSONValue forgotten = JSONValue::object({{u"ok", true}, {u"purged", false}});
+    rig.send({u"forget-9"_s, u"forget"_s, u"ws-9"_s});
+    const std::optional<JSONValue> none = rig.next(u"result"_s, u"forget-9"_s);
+    ASSERT_TRUE(none);
+    EXPECT_EQ((*none)[u"data"], forgotten);
+    rig.send({u"forget-1"_s, u"forget"_s, u"ws-1"_s});
+    const std::optional<JSONValue> one = rig.next(u"result"_s, u"forget-1"_s);
+    ASSERT_TRUE(one);
+    EXPECT_EQ((*one)[u"data"], forgotten);
+    EXPECT_TRUE(environment.state().folders.empty());
+    EXPECT_TRUE(environment.rules(u"ws-1"_s).empty());
+    ASSERT_TRUE(runEventsUntil([&] {
+        const auto &journal = environment.state().recentJournal;
+        return !journal.empty() && journal.front().callID == u"forget-1"_s;
+    }));
+    EXPECT_EQ(environment.state().recentJournal.front().folder, u"~/project"_s);
+}
+
+TEST(LocalEnvironmentTest, TheDeviceReportsItsActivityAndOffersTheScreenBetweenCalls)
+{
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Full);
+    const auto nextState = [&rig] {
+        const std::optional<JSONValue> message = rig.next(u"state"_s);
+        return message ? (*message)[u"state"].stringValue().value_or(QString()) : QString();
+    };
+    EXPECT_EQ(nextState(), u"online"_s);
+    environment.setScreenLocked(true);
+    EXPECT_EQ(nextState(), u"locked"_s);
+    environment.setScreenLocked(true);
+    environment.setScreenLocked(false);
+    EXPECT_EQ(nextState(), u"online"_s);
+
+    rig.send({u"call-1"_s, u"exec"_s, u"ws-1"_s, execArgs(waitingCommand(u"go"_s))});
+    EXPECT_EQ(nextState(), u"busy"_s);
+    environment.setScreenAvailable(true);
+    ASSERT_TRUE(rig.waitForPhase(u"call-1"_s, Phase::Running));
+    EXPECT_TRUE(rig.peer->isConnected());
+
+    // The new capability goes out once the call has ended: the link connects again with it.
+    ASSERT_TRUE(writeFile(rig.at(u"go"_s), {}));
+    rig.connectPeer();
+    const JSONValue hello = JSONValue::parseText(rig.peer->received().front().text());
+    EXPECT_EQ(hello[u"capabilities"].stringArray(),
+              (QStringList{u"files"_s, u"commands"_s, u"screen"_s}));
+    EXPECT_EQ(nextState(), u"online"_s);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
-#include "local/environment/LocalEnvironment.h"
-
 #include "core/async/CancellationError.h"
 #include "core/async/Sleep.h"
+#include "local/environment/LocalEnvironment.h"
 #include "tests/local/environment/EnvironmentRig.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +22,12 @@ public:
     bool released = false;
     bool sawStop = false;
     QList<ScreenActionCall> calls;
-    ScreenActionOutcome outcome{JSONValue::object({{u"done", true}}),
-                                {QString(), u"Окно «Отчёт»"_s, u"Текстовый редактор"_s, 2,
-                                 ApprovalSource::User}};
+    ScreenActionOutcome outcome{
+        JSONValue::object({{u"done", true}}),
+        {QString(), u"Окно «Отчёт»"_s, u"Текстовый редактор"_s, 2, ApprovalSource::User}};
 
-    QCoro::Task<ScreenActionOutcome> performScreenAction(ScreenActionCall call,
-                                                         ProgressSink progress,
-                                                         std::stop_token stop) override
+    QCoro::Task<ScreenActionOutcome>
+    performScreenAction(ScreenActionCall call, ProgressSink progress, std::stop_token stop) override
     {
         calls.append(call);
         co_await progress(ScreenActionProgress::paused());
@@ -63,8 +61,8 @@ TEST(ScreenCallsTest, ProgressAndTheReportOfThePerformerReachTheServerAndTheJour
 
     // The paused message is the call's reminder: a new connection hears it again.
     rig.peer->drop();
-    ASSERT_TRUE(runEventsUntil(
-        [&] { return environment.state().link.kind == LinkState::Kind::Offline; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return environment.state().link.kind == LinkState::Kind::Offline; }));
     rig.sleeps.release(EnvironmentRig::firstRetry);
     rig.connectPeer();
     const std::optional<JSONValue> reminded = rig.next(u"progress"_s, u"scr-1"_s);
@@ -119,7 +117,8 @@ TEST(ScreenCallsTest, CallsTheScreenCannotTakeAreRefused)
         {{u"s-turn"_s, u"screen_describe"_s, {}, u"{}"_s, u"chat-1"_s, std::nullopt},
          true,
          u"У действия с окном программы должны быть чат и ход: поля chat_id и turn_id."_s},
-        {{u"s-none"_s, u"screen_describe"_s, {}}, false,
+        {{u"s-none"_s, u"screen_describe"_s, {}},
+         false,
          u"Это устройство не управляет программами."_s},
     };
     for (const Row &row : rows) {

@@ -8,7 +8,6 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -43,9 +42,8 @@ TEST(ChatFolderStoreTest, AttachmentsAreWrittenPrivatelyAndReadBack)
 
     EXPECT_EQ(modeOf(storage), 0700);
     EXPECT_EQ(modeOf(store.file()), 0600);
-    EXPECT_EQ(contentOf(store.file()),
-              R"({"chat-a":{"at":1700000000,"workspace_id":"ws-2"},)"
-              R"("chat-b":{"at":1700000000.5,"workspace_id":"ws/1"}})");
+    EXPECT_EQ(contentOf(store.file()), R"({"chat-a":{"at":1700000000,"workspace_id":"ws-2"},)"
+                                       R"("chat-b":{"at":1700000000.5,"workspace_id":"ws/1"}})");
     // Nothing lies beside the file: it was written aside and renamed into place.
     EXPECT_EQ(QDir(storage).entryList(QDir::Files | QDir::Hidden),
               QStringList{u"chat-folders.json"_s});
@@ -68,16 +66,28 @@ TEST(ChatFolderStoreTest, AnUnchangedAttachmentWritesNothing)
     EXPECT_EQ(contentOf(store.file()), "{}");
 }
 
-TEST(ChatFolderStoreTest, TheOldestAttachmentsGoPastThreeHundred)
+TEST(ChatFolderStoreTest, TheOldestAttachmentGoesPastThreeHundred)
 {
     QTemporaryDir root;
+    JSONValue::Object full;
+    for (int i = 0; i < 300; ++i)
+        full.insert(u"chat-"_s + QString::number(i),
+                    JSONValue::object(
+                        {{u"at", 1'700'000'000 + (i + 150) % 300}, {u"workspace_id", u"ws"}}));
+    QFile file(root.filePath(u"chat-folders.json"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(JSONValue(std::move(full)).encode());
+    file.close();
+
     ChatFolderStore store = runToEnd(ChatFolderStore::open(root.path()));
-    for (int i = 0; i < 301; ++i)
-        runToEnd(store.set(u"ws"_s, u"chat-"_s + QString::number(i), start.addSecs(301 - i)));
+    ASSERT_EQ(store.entries().size(), 300u);
+    runToEnd(store.set(u"ws"_s, u"chat-new"_s, start.addSecs(1000)));
     EXPECT_EQ(store.entries().size(), 300u);
-    EXPECT_FALSE(store.entries().contains(u"chat-0"_s));
+    // chat-150 holds the oldest date.
+    EXPECT_FALSE(store.entries().contains(u"chat-150"_s));
+    EXPECT_TRUE(store.entries().contains(u"chat-new"_s));
     const ChatFolderStore again = runToEnd(ChatFolderStore::open(root.path()));
-    EXPECT_EQ(again.entries().size(), 300u);
+    EXPECT_EQ(again.entries(), store.entries());
 }
 
 TEST(ChatFolderStoreTest, AFileThatDoesNotDecodeLoadsEmpty)

@@ -27,8 +27,7 @@ TEST(WorkspaceProvisionerTest, CreatingGivesTheNewWorkspacesIdentifierWhateverEl
     rig.server.on("POST", u"/api/v1/corvalint/workspaces")
         .reply(ScriptedReply::json(
             201, R"({"id":"w7","name":"другое","runner_id":"r9","status":"creating"})"));
-    EXPECT_EQ(runToEnd(rig.provisioner.createWorkspace(u"project"_s, u"runner-1"_s, {})),
-              u"w7"_s);
+    EXPECT_EQ(runToEnd(rig.provisioner.createWorkspace(u"project"_s, u"runner-1"_s, {})), u"w7"_s);
     const QList<RecordedRequest> sent = rig.server.requestsTo(u"/api/v1/corvalint/workspaces");
     ASSERT_EQ(sent.size(), 1);
     const JSONValue body = JSONValue::parseData(sent.front().body);
@@ -43,8 +42,7 @@ TEST(WorkspaceProvisionerTest, DeletingAnUnsafeIdentifierSendsNothing)
     runToEnd(rig.provisioner.deleteWorkspace(u"w7"_s, {}));
     EXPECT_EQ(rig.server.requests().size(), 1);
     for (const QString &unsafe : {u"a/b"_s, u".."_s, QString()}) {
-        EXPECT_THROW(runToEnd(rig.provisioner.deleteWorkspace(unsafe, {})),
-                     chat::ChatServiceError)
+        EXPECT_THROW(runToEnd(rig.provisioner.deleteWorkspace(unsafe, {})), chat::ChatServiceError)
             << unsafe.toStdString();
     }
     EXPECT_EQ(rig.server.requests().size(), 1);
