@@ -77,6 +77,86 @@ TEST(LocalEnvironmentTest, AnAskedCommandWaitsForThePersonAndRunsOnceAllowed)
     EXPECT_EQ(environment.state().recentJournal.front().folder, u"~/project"_s);
 }
 
+// What the person's answer, or its absence, makes of a call that asked.
+TEST(LocalEnvironmentTest, TheAnswerDecidesTheCall)
+{
+    struct Row
+    {
+        const char *name;
+        CallSpec call;
+        std::optional<ApprovalAnswer> answer;
+        QString code;
+    };
+    const QList<Row> rows{
+        {"refused secret read",
+         {u"read"_s, u"read_file"_s, u"ws-1"_s, argsOf(JSONValue::object({{u"path", u".env"}}))},
+         ApprovalAnswer::Deny,
+         u"secret_blocked"_s},
+        {"refused write",
+         {u"write"_s, u"write_file"_s, u"ws-1"_s,
+          argsOf(JSONValue::object({{u"path", u"new.txt"}, {u"content", u"x"}}))},
+         ApprovalAnswer::Deny,
+         u"denied"_s},
+        // Within the deadline's margin, so it is asked, but its request has already expired.
+        {"deadline passed",
+         {u"late"_s, u"exec"_s, u"ws-1"_s, execArgs(u"touch ran"_s), {}, {}, -10},
+         std::nullopt,
+         u"approval_timeout"_s},
+        {"allowed always",
+         {u"always"_s, u"exec"_s, u"ws-1"_s, execArgs(u"touch ran"_s)},
+         ApprovalAnswer::AllowAlwaysInFolder,
+         QString()},
+    };
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Ask);
+    ASSERT_TRUE(writeFile(rig.at(u".env"_s), "TOKEN=1\n"));
+
+    for (const Row &row : rows) {
+        rig.send(row.call);
+        const std::optional<JSONValue> waiting = rig.next(u"progress"_s, row.call.id);
+        ASSERT_TRUE(waiting) << row.name;
+        EXPECT_EQ((*waiting)[u"state"].stringValue(), u"waiting_user"_s) << row.name;
+        if (row.answer) {
+            ASSERT_TRUE(rig.waitForPending(1)) << row.name;
+            environment.answerApproval(environment.state().pendingRequests.front().id, *row.answer);
+        }
+        const std::optional<JSONValue> result = rig.next(u"result"_s, row.call.id);
+        ASSERT_TRUE(result) << row.name;
+        EXPECT_EQ(errorCode(*result), row.code) << row.name;
+    }
+    EXPECT_FALSE(QFile::exists(rig.at(u"new.txt"_s)));
+    // The command now has a rule of its own and runs without asking.
+    ASSERT_EQ(environment.rules(u"ws-1"_s).size(), 1u);
+    rig.send({u"again"_s, u"exec"_s, u"ws-1"_s, execArgs(u"touch ran"_s)});
+    const std::optional<JSONValue> again = rig.next(u"result"_s, u"again"_s);
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)[u"ok"].boolValue(), true);
+    EXPECT_EQ(rig.count(u"progress"_s, u"again"_s), 0);
+}
+
+TEST(LocalEnvironmentTest, AWaitingRequestIsToldAgainAfterAReconnection)
+{
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Ask);
+    rig.send({u"call-1"_s, u"exec"_s, u"ws-1"_s, execArgs(u"touch ran"_s), {}, {}, 100});
+    const std::optional<JSONValue> waiting = rig.next(u"progress"_s, u"call-1"_s);
+    ASSERT_TRUE(waiting);
+    // The call's deadline comes before the request's own lifetime ends.
+    EXPECT_EQ((*waiting)[u"request"][u"expires_at"].intValue(), rig.now->toSecsSinceEpoch() + 100);
+
+    rig.peer->drop();
+    ASSERT_TRUE(
+        runEventsUntil([&] { return environment.state().link.kind == LinkState::Kind::Offline; }));
+    rig.sleeps.release(EnvironmentRig::firstRetry);
+    rig.connectPeer();
+    const std::optional<JSONValue> again = rig.next(u"progress"_s, u"call-1"_s);
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)[u"request"], (*waiting)[u"request"]);
+    ASSERT_EQ(environment.state().pendingRequests.size(), 1u);
+}
+
 TEST(LocalEnvironmentTest, ResultAndJournalOfACallFinishedOfflineArriveAfterTheReconnection)
 {
     EnvironmentRig rig;
