@@ -197,13 +197,14 @@ TEST(LocalEnvironmentTest, ACallDeliveredAgainIsAnsweredOnceAlsoAfterARestart)
     EXPECT_EQ(rig.count(u"accepted"_s, u"call-1"_s), 1);
     EXPECT_EQ(rig.count(u"result"_s, u"call-1"_s), 1);
 
-    // Kept on disk, private, until the decision's expiry and its margin (past the hour).
+    // Kept on disk, private, until the decision's expiry and its margin, at least an hour.
     const QDir seen(rig.storage + u"/seen-calls"_s);
     const QStringList files = seen.entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(testing::modeOf(seen.filePath(files.front())), 0600);
     const JSONValue stored = JSONValue::parseData(readFile(seen.filePath(files.front())));
     EXPECT_EQ(stored[u"call-1"].intValue(), rig.now->toSecsSinceEpoch() + 7230);
+    EXPECT_EQ(stored[u"call-2"].intValue(), rig.now->toSecsSinceEpoch() + 3600);
 
     rig.restart();
     rig.send(call);
@@ -212,6 +213,15 @@ TEST(LocalEnvironmentTest, ACallDeliveredAgainIsAnsweredOnceAlsoAfterARestart)
     EXPECT_EQ(rig.count(u"accepted"_s, u"call-1"_s), 0);
     EXPECT_EQ(rig.count(u"result"_s, u"call-1"_s), 0);
     EXPECT_EQ(readFile(rig.at(u"runs.txt"_s)), "run\n");
+
+    // Past its time a call is new again (with a decision that is still valid then).
+    *rig.now = rig.now->addSecs(3601);
+    rig.send({u"call-2"_s, u"usage"_s, u"ws-1"_s});
+    ASSERT_TRUE(rig.next(u"result"_s, u"call-2"_s));
+    *rig.now = rig.now->addSecs(3630);
+    rig.send(call);
+    ASSERT_TRUE(rig.next(u"result"_s, u"call-1"_s));
+    EXPECT_EQ(readFile(rig.at(u"runs.txt"_s)), "run\nrun\n");
 }
 
 TEST(LocalEnvironmentTest, AWriteIsCheckpointedAndRolledBack)
