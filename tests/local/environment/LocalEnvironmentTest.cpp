@@ -276,6 +276,21 @@ TEST(LocalEnvironmentTest, StopEndsTheOtherCallsOfItsWorkspaceOnly)
     EXPECT_EQ((*finished)[u"ok"].boolValue(), true);
 }
 
+TEST(LocalEnvironmentTest, SwitchingChatCommandsOffStopsTheDefaultFoldersCalls)
+{
+    EnvironmentRig rig;
+    LocalEnvironment &environment = rig.online();
+    runToEnd(environment.setMode(FolderMode::Full, QString(), {}));
+    rig.send({u"chat-1"_s, u"exec"_s, {}, execArgs(waitingCommand(u"never"_s))});
+    ASSERT_TRUE(rig.waitForPhase(u"chat-1"_s, Phase::Running));
+
+    runToEnd(environment.setChatCommands(false, {}));
+    const std::optional<JSONValue> result = rig.next(u"result"_s, u"chat-1"_s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(errorCode(*result), u"cancelled"_s);
+    EXPECT_FALSE(environment.state().allowsChatCommands);
+}
+
 TEST(LocalEnvironmentTest, ACancelWhileWaitingWithdrawsTheRequest)
 {
     EnvironmentRig rig;
