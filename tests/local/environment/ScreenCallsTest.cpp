@@ -21,6 +21,8 @@ class FakePerformer final : public ScreenActionPerforming
 public:
     bool released = false;
     bool sawStop = false;
+    // Gives up on a cancel with the cancellation itself instead of an outcome.
+    bool throwOnStop = false;
     QList<ScreenActionCall> calls;
     ScreenActionOutcome outcome{
         JSONValue::object({{u"done", true}}),
@@ -35,6 +37,8 @@ public:
             co_await sleepFor(std::chrono::milliseconds(10), {});
         if (stop.stop_requested()) {
             sawStop = true;
+            if (throwOnStop)
+                throw CancellationError();
             co_return ScreenActionOutcome{ActionError(ActionError::Code::Cancelled, u"Стоп."_s),
                                           {}};
         }
@@ -87,18 +91,24 @@ TEST(ScreenCallsTest, ProgressAndTheReportOfThePerformerReachTheServerAndTheJour
 
 TEST(ScreenCallsTest, ACancelReachesThePerformerAndTheCallStillEnds)
 {
-    EnvironmentRig rig;
-    auto performer = std::make_shared<FakePerformer>();
-    rig.screen = performer;
-    rig.online();
-    rig.send({u"scr-1"_s, u"screen_keys"_s, {}});
-    ASSERT_TRUE(rig.waitForPhase(u"scr-1"_s, Phase::Paused));
+    // The performer's own outcome, or a plain cancel when it answers with none.
+    for (const bool throwOnStop : {false, true}) {
+        EnvironmentRig rig;
+        auto performer = std::make_shared<FakePerformer>();
+        performer->throwOnStop = throwOnStop;
+        rig.screen = performer;
+        LocalEnvironment &environment = rig.online();
+        rig.send({u"scr-1"_s, u"screen_keys"_s, {}});
+        ASSERT_TRUE(rig.waitForPhase(u"scr-1"_s, Phase::Paused));
 
-    rig.peer->sendText(uR"({"type":"cancel","id":"scr-1"})"_s);
-    const std::optional<JSONValue> result = rig.next(u"result"_s, u"scr-1"_s);
-    ASSERT_TRUE(result);
-    EXPECT_TRUE(performer->sawStop);
-    EXPECT_EQ((*result)[u"error"][u"message"].stringValue(), u"Стоп."_s);
+        rig.peer->sendText(uR"({"type":"cancel","id":"scr-1"})"_s);
+        const std::optional<JSONValue> result = rig.next(u"result"_s, u"scr-1"_s);
+        ASSERT_TRUE(result) << throwOnStop;
+        EXPECT_TRUE(performer->sawStop);
+        EXPECT_EQ((*result)[u"error"][u"message"].stringValue(),
+                  throwOnStop ? u"Вызов отменён."_s : u"Стоп."_s);
+        EXPECT_TRUE(runEventsUntil([&] { return environment.state().runningActions.empty(); }));
+    }
 }
 
 TEST(ScreenCallsTest, CallsTheScreenCannotTakeAreRefused)
