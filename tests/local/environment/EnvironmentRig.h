@@ -199,6 +199,21 @@ struct EnvironmentRig
             [this] { return environment->state().link.kind == LinkState::Kind::Online; }));
     }
 
+    // Cuts the link's connection without a close frame and waits until the link knows.
+    void dropLink()
+    {
+        peer->drop();
+        ASSERT_TRUE(runEventsUntil(
+            [this] { return environment->state().link.kind == LinkState::Kind::Offline; }));
+    }
+
+    // Lets the link's first retry happen and readies the new connection.
+    void reconnect()
+    {
+        sleeps.release(firstRetry);
+        connectPeer();
+    }
+
     // Shuts the environment down and builds a new one over the same storage, as after a restart.
     void restart()
     {

@@ -146,11 +146,8 @@ TEST(LocalEnvironmentTest, AWaitingRequestIsToldAgainAfterAReconnection)
     // The call's deadline comes before the request's own lifetime ends.
     EXPECT_EQ((*waiting)[u"request"][u"expires_at"].intValue(), rig.now->toSecsSinceEpoch() + 100);
 
-    rig.peer->drop();
-    ASSERT_TRUE(
-        runEventsUntil([&] { return environment.state().link.kind == LinkState::Kind::Offline; }));
-    rig.sleeps.release(EnvironmentRig::firstRetry);
-    rig.connectPeer();
+    rig.dropLink();
+    rig.reconnect();
     const std::optional<JSONValue> again = rig.next(u"progress"_s, u"call-1"_s);
     ASSERT_TRUE(again);
     EXPECT_EQ((*again)[u"request"], (*waiting)[u"request"]);
@@ -166,15 +163,12 @@ TEST(LocalEnvironmentTest, ResultAndJournalOfACallFinishedOfflineArriveAfterTheR
     ASSERT_TRUE(rig.next(u"accepted"_s, u"call-1"_s));
     ASSERT_TRUE(rig.waitForPhase(u"call-1"_s, Phase::Running));
 
-    rig.peer->drop();
-    ASSERT_TRUE(
-        runEventsUntil([&] { return environment.state().link.kind == LinkState::Kind::Offline; }));
+    rig.dropLink();
     ASSERT_TRUE(writeFile(rig.at(u"go"_s), {}));
     ASSERT_TRUE(runEventsUntil([&] { return environment.state().runningActions.empty(); }));
     ASSERT_TRUE(runEventsUntil([&] { return !environment.state().recentJournal.empty(); }));
 
-    rig.sleeps.release(EnvironmentRig::firstRetry);
-    rig.connectPeer();
+    rig.reconnect();
     const std::optional<JSONValue> result = rig.next(u"result"_s, u"call-1"_s);
     ASSERT_TRUE(result);
     EXPECT_EQ((*result)[u"data"][u"stdout"].stringValue().value_or(QString()).trimmed(), u"done"_s);

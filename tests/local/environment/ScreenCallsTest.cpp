@@ -64,11 +64,8 @@ TEST(ScreenCallsTest, ProgressAndTheReportOfThePerformerReachTheServerAndTheJour
     EXPECT_EQ(performer->calls.front().chatID, u"chat-1"_s);
 
     // The paused message is the call's reminder: a new connection hears it again.
-    rig.peer->drop();
-    ASSERT_TRUE(
-        runEventsUntil([&] { return environment.state().link.kind == LinkState::Kind::Offline; }));
-    rig.sleeps.release(EnvironmentRig::firstRetry);
-    rig.connectPeer();
+    rig.dropLink();
+    rig.reconnect();
     const std::optional<JSONValue> reminded = rig.next(u"progress"_s, u"scr-1"_s);
     ASSERT_TRUE(reminded);
     EXPECT_EQ((*reminded)[u"state"].stringValue(), u"paused"_s);
