@@ -116,6 +116,7 @@ struct EnvironmentRig
     ManualSleeper sleeps;
     std::shared_ptr<QDateTime> now = std::make_shared<QDateTime>(
         QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC));
+    int journalPreview = 50;
     std::unique_ptr<LocalEnvironment> environment;
     WebSocketPeer *peer = nullptr;
     // Messages next() has given, by connection and place.
@@ -158,6 +159,7 @@ struct EnvironmentRig
         configuration.temporaryDirectories = {homePath + u"/.cache/Velmorix/git-tmp"_s};
         configuration.launcherPath = QString::fromUtf8(VELMORIX_SANDBOX_LAUNCHER);
         configuration.sandbox = sandbox;
+        configuration.journalPreview = journalPreview;
         return configuration;
     }
 

@@ -253,6 +253,10 @@ TEST(LocalEnvironmentTest, StopEndsTheOtherCallsOfItsWorkspaceOnly)
     rig.send({u"long-2"_s, u"exec"_s, u"ws-2"_s, execArgs(waitingCommand(u"go"_s))});
     ASSERT_TRUE(rig.waitForPhase(u"long-1"_s, Phase::Running));
     ASSERT_TRUE(rig.waitForPhase(u"long-2"_s, Phase::Running));
+    // Started in the same instant: listed by identifier.
+    ASSERT_EQ(environment.state().runningActions.size(), 2u);
+    EXPECT_EQ(environment.state().runningActions[0].id, u"long-1"_s);
+    EXPECT_EQ(environment.state().runningActions[1].id, u"long-2"_s);
     rig.send({u"stop-1"_s, u"stop"_s, u"ws-1"_s});
 
     const std::optional<JSONValue> stopped = rig.next(u"result"_s, u"long-1"_s);
@@ -428,6 +432,31 @@ TEST(LocalEnvironmentTest, CapacityAndForgetNeedNoFolder)
         return !journal.empty() && journal.front().callID == u"forget-1"_s;
     }));
     EXPECT_EQ(environment.state().recentJournal.front().folder, u"~/project"_s);
+}
+
+TEST(LocalEnvironmentTest, TheStateHoldsOnlyTheNewestJournalEntries)
+{
+    EnvironmentRig rig;
+    rig.journalPreview = 2;
+    LocalEnvironment &environment = rig.online();
+    rig.addProject(FolderMode::Ask);
+    for (const QString &id : {u"u-1"_s, u"u-2"_s, u"u-3"_s}) {
+        rig.send({id, u"usage"_s, u"ws-1"_s});
+        ASSERT_TRUE(rig.next(u"journal"_s, id));
+    }
+    ASSERT_TRUE(runEventsUntil([&] {
+        const auto &journal = environment.state().recentJournal;
+        return !journal.empty() && journal.front().callID == u"u-3"_s;
+    }));
+    ASSERT_EQ(environment.state().recentJournal.size(), 2u);
+    EXPECT_EQ(environment.state().recentJournal[1].callID, u"u-2"_s);
+    EXPECT_EQ(runToEnd(environment.recentJournal(10, {})).size(), 3u);
+    EXPECT_TRUE(runToEnd(environment.recentJournal(0, {})).empty());
+
+    // A new environment over the same storage starts with the newest of the file.
+    rig.restart();
+    ASSERT_EQ(rig.environment->state().recentJournal.size(), 2u);
+    EXPECT_EQ(rig.environment->state().recentJournal.front().callID, u"u-3"_s);
 }
 
 TEST(LocalEnvironmentTest, TheDeviceReportsItsActivityAndOffersTheScreenBetweenCalls)
