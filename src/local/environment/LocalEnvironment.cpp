@@ -134,9 +134,9 @@ LocalEnvironment::LocalEnvironment(Parts parts)
     : m_configuration(std::move(parts.configuration)),
       m_provisioning(std::move(parts.collaborators->provisioning)),
       m_screen(std::move(parts.collaborators->screen)), m_clock(parts.collaborators->timing.clock),
-      m_homePath(std::move(parts.homePath)), m_protectedPaths(std::move(parts.protectedPaths)),
-      m_link(std::move(parts.link)), m_folderStore(std::move(parts.folderStore)),
-      m_defaultFolder(std::move(parts.defaultFolder)), m_permissions(std::move(parts.permissions)),
+      m_homePath(std::move(parts.homePath)), m_link(std::move(parts.link)),
+      m_folderStore(std::move(parts.folderStore)), m_defaultFolder(std::move(parts.defaultFolder)),
+      m_permissions(std::move(parts.permissions)),
       m_broker(std::make_unique<ApprovalBroker>(parts.collaborators->approvalTimers)),
       m_checkpoints(std::move(parts.checkpoints)), m_journal(std::move(parts.journal)),
       m_processes(std::make_shared<ProcessRegistry>()), m_seenCalls(std::move(parts.seenCalls))

@@ -95,9 +95,6 @@ public:
     const Configuration &configuration() const { return m_configuration; }
     // The real path of the home folder.
     const QString &homePath() const { return m_homePath; }
-    // The protected paths with the storage folder's real path.
-    const QStringList &protectedPaths() const { return m_protectedPaths; }
-    DeviceLink &link() { return *m_link; }
 
     // Loads folders and the journal into the state, prunes old checkpoints and starts the
     // listeners once; then starts the link. A later start only starts the link again.
@@ -243,7 +240,6 @@ private:
     std::shared_ptr<ScreenActionPerforming> m_screen;
     Clock m_clock;
     QString m_homePath;
-    QStringList m_protectedPaths;
     std::unique_ptr<DeviceLink> m_link;
     std::unique_ptr<WorkspaceFolders> m_folderStore;
     std::unique_ptr<DefaultFolderStore> m_defaultFolder;

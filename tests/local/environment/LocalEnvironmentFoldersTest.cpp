@@ -135,6 +135,26 @@ TEST(LocalEnvironmentFoldersTest, TheStateIsPublishedOnlyWhenItChanges)
     EXPECT_EQ(published, 2);
 }
 
+TEST(LocalEnvironmentFoldersTest, TheStorageFolderCanNeverBeAWorkingFolder)
+{
+    // Given as it is, and reached through a link: closed by its real path either way.
+    for (const bool throughLink : {false, true}) {
+        EnvironmentRig rig;
+        const QString real = rig.homePath + u"/data/Velmorix"_s;
+        QDir().mkpath(real + u"/inner"_s);
+        rig.storage = real;
+        if (throughLink) {
+            ASSERT_TRUE(testing::makeLink(real, rig.homePath + u"/storage-link"_s));
+            rig.storage = rig.homePath + u"/storage-link"_s;
+        }
+        LocalEnvironment &environment = rig.make();
+        const auto refused = failureOf<WorkspaceFolderError>(
+            [&] { runToEnd(environment.checkFolder(real + u"/inner"_s)); });
+        ASSERT_TRUE(refused) << throughLink;
+        EXPECT_EQ(refused->kind, WorkspaceFolderError::Case::Protected);
+    }
+}
+
 TEST(LocalEnvironmentFoldersTest, AnUndecodableStoreStopsTheEnvironmentsCreation)
 {
     EnvironmentRig rig;
