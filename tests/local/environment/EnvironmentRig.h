@@ -41,10 +41,15 @@ public:
     QString tier() const override { return u"test"_s; }
     SandboxPlan plan(const SandboxRequest &) const override
     {
-        // The launcher's words arrive as: launcher --status-fd N --policy-fd M -- program ...
-        return {
-            {u"/bin/sh"_s, u"-c"_s, uR"(l=$0; a=$1; b=$2; shift 4; exec "$l" "$a" "$b" "$@")"_s},
-            "plain"};
+        // The launcher comes first, then its options up to "--"; only "--policy-fd N" is dropped.
+        SandboxPlan plan;
+        plan.wrapper = {u"/bin/sh"_s, u"-c"_s,
+                        uR"(e=; d=; for a do shift; if [ "$e" ]; then set -- "$@" "$a"; )"
+                        uR"(elif [ "$d" ]; then d=; elif [ "$a" = --policy-fd ]; then d=1; )"
+                        uR"(else [ "$a" = -- ] && e=1; set -- "$@" "$a"; fi; done; )"
+                        uR"(exec "$0" "$@")"_s};
+        plan.policy = "plain";
+        return plan;
     }
 };
 
