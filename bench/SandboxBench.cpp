@@ -1,13 +1,16 @@
 // The cost of confinement on a command's start: `bash -lc true` plain, inside bubblewrap (with
-// Landlock and the filter) and with Landlock and the filter alone, each run as the runner will
-// run it (folder opened, scanned, policy built, wrapper started), taken in turn in one loop so
-// that the machine's drift hits all three alike.
+// Landlock and the filter) and with Landlock and the filter alone, each run as the program runs
+// it (folder opened, scanned, policy built with the filter the program builds once, wrapper and
+// launcher started), taken in turn in one loop so that the machine's drift hits all three alike.
 #include "local/rules/WorkspacePath.h"
 #include "local/sandbox/FolderScan.h"
 #include "local/sandbox/SandboxEnvironment.h"
 #include "local/sandbox/SandboxPolicy.h"
 #include "local/sandbox/SandboxProbe.h"
 #include "local/sandbox/SandboxSetup.h"
+#include "local/sandbox/confine/Confinement.h"
+#include "local/sandbox/confine/Landlock.h"
+#include "local/sandbox/confine/SeccompFilter.h"
 #include "local/support/ProtectedPaths.h"
 
 #include <QtCore/QDir>
@@ -121,7 +124,7 @@ public:
         setup.root = root.path;
         setup.rootDescriptor = rootFd;
         setup.workingDirectory = root.path;
-        setup.host = SandboxHostFacts::gather(protectedPaths(ProtectedPathPlaces::current()));
+        setup.host = SandboxHostFacts::gather(m_protected);
         setup.folder = FolderScan::scan(root.folder, root.path, root.rules);
         setup.scratch = SandboxScratch::forFolder(m_dir.path() + u"/cache"_s, root.path);
         setup.scratch.create();
@@ -129,19 +132,42 @@ public:
         QStringList arguments = sandboxPolicy::wrapperPrefix(tier, argumentsFd);
         if (!arguments.isEmpty())
             arguments << u"--"_s;
-        arguments << QStringLiteral(VELMORIX_SANDBOX_STAND_IN) << u"--policy-fd"_s
+        arguments << QStringLiteral(VELMORIX_SANDBOX_LAUNCHER) << u"--policy-fd"_s
                   << QString::number(policyFd) << u"--"_s << u"/bin/bash"_s << u"-lc"_s
                   << u"true"_s;
-        return spawnAndWait(arguments, setup.environment,
-                            tier == SandboxTier::Bubblewrap
-                                ? sandboxPolicy::bubblewrapArguments(setup)
-                                : QByteArray(),
-                            sandboxPolicy::launcherPolicy(setup), root.folder.raw());
+        sandbox::ConfinePolicy policy = sandboxPolicy::confinePolicy(setup);
+        addFilter(policy);
+        const std::string wire = policy.serialize();
+        return spawnAndWait(
+            arguments, setup.environment,
+            tier == SandboxTier::Bubblewrap ? sandboxPolicy::bubblewrapArguments(setup)
+                                            : QByteArray(),
+            QByteArray(wire.data(), static_cast<qsizetype>(wire.size())), root.folder.raw());
     }
 
 private:
+    // As the program does: built once per set of options, outside the timed runs' launchers.
+    void addFilter(sandbox::ConfinePolicy &policy) const
+    {
+        const int abi = sandbox::landlock::abiVersion();
+        const sandbox::SeccompOptions options = sandbox::seccompOptions(policy, abi);
+        for (const auto &[built, program] : m_filters) {
+            if (built == options) {
+                policy.filter = program;
+                policy.filterAbi = abi;
+                return;
+            }
+        }
+        m_filters.emplace_back(options, sandbox::compileSeccompFilter(options));
+        policy.filter = m_filters.back().second;
+        policy.filterAbi = abi;
+    }
+
+    mutable std::vector<std::pair<sandbox::SeccompOptions, std::string>> m_filters;
     QTemporaryDir m_dir;
     QMap<QString, QString> m_environment;
+    // Resolved once, as the program's sandbox is given them.
+    const QStringList m_protected = protectedPaths(ProtectedPathPlaces::current());
 };
 
 double millisecondsOf(const auto &step)
@@ -154,7 +180,7 @@ double millisecondsOf(const auto &step)
 
 void BM_SandboxStart(benchmark::State &state)
 {
-    const SandboxProbe probe(QStringLiteral(VELMORIX_SANDBOX_STAND_IN));
+    const SandboxProbe probe(QStringLiteral(VELMORIX_SANDBOX_LAUNCHER));
     if (!probe.bubblewrapWorks() || !probe.landlockWorks()) {
         state.SkipWithError("this machine lacks the bubblewrap or the Landlock tier");
         return;

@@ -24,6 +24,7 @@ Q_IMPORT_QML_PLUGIN(Velmorix_UI_AppModelPlugin)
 Q_IMPORT_QML_PLUGIN(Velmorix_UI_ComposerPlugin)
 Q_IMPORT_QML_PLUGIN(Velmorix_UI_ConversationPlugin)
 Q_IMPORT_QML_PLUGIN(Velmorix_UI_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Velmorix_UI_VoicePlugin)
 
 using namespace Qt::StringLiterals;
 

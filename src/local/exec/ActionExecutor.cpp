@@ -27,7 +27,8 @@ ActionExecutor::ActionExecutor(Configuration configuration,
                                std::shared_ptr<Checkpoints> checkpoints,
                                std::shared_ptr<const SandboxLaunch> sandbox)
     : m_configuration(std::move(configuration)), m_processes(std::move(processes)),
-      m_checkpoints(std::move(checkpoints)), m_sandbox(std::move(sandbox))
+      m_checkpoints(std::move(checkpoints)),
+      m_sandbox(sandbox ? std::move(sandbox) : std::make_shared<UnavailableSandbox>())
 {}
 
 JSONValue ActionExecutor::capacityReport(std::optional<NetworkAccess> network,
@@ -40,7 +41,7 @@ JSONValue ActionExecutor::capacityReport(std::optional<NetworkAccess> network,
                               {u"cpus", figures.processors},
                               {u"memory_mib", figures.memoryBytes / 1048576},
                               {u"net", network == NetworkAccess::Closed ? u"off"_s : u"on"_s},
-                              {u"sandbox", m_sandbox ? m_sandbox->tier() : u"none"_s}});
+                              {u"sandbox", m_sandbox->tier()}});
 }
 
 JSONValue ActionExecutor::diskUsage(const WorkspaceFolder &folder) const

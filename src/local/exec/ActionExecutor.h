@@ -167,9 +167,12 @@ private:
                                                      std::optional<QString> turnID,
                                                      std::stop_token stop);
 
+    const SandboxLaunch &sandbox() const { return *m_sandbox; }
+
     Configuration m_configuration;
     std::shared_ptr<ProcessRegistry> m_processes;
     std::shared_ptr<Checkpoints> m_checkpoints;
+    // Never null: without one given, every confined run is refused.
     std::shared_ptr<const SandboxLaunch> m_sandbox;
 };
 

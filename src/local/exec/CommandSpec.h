@@ -10,8 +10,25 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velmorix::local {
+
+// The numbers the runner gives the launcher beside 0, 1 and 2; the wrapper's own descriptors take
+// the numbers from `firstInheritedDescriptor` on.
+inline constexpr int launcherStatusDescriptor = 3;
+inline constexpr int launcherPolicyDescriptor = 4;
+inline constexpr int firstInheritedDescriptor = 5;
+
+// A descriptor the wrapper finds at a fixed number: an open one (a duplicate for each start) or
+// bytes (a fresh memory file for each start, so a second run of the same spec reads them from the
+// beginning again).
+struct InheritedDescriptor
+{
+    int target = -1;
+    std::shared_ptr<const Descriptor> open;
+    QByteArray bytes;
+};
 
 // One program to run to its end. It always runs under the launcher (velmorix-sandbox), which the
 // runner starts directly, or behind the sandbox's wrapper with the sandbox's policy.
@@ -38,6 +55,9 @@ struct CommandSpec
     // The confinement policy the launcher applies before the program starts; none for full
     // access.
     std::optional<QByteArray> policy;
+    // What the wrapper reads besides: its arguments, the held working folder. Each target is at
+    // least `firstInheritedDescriptor` and appears once, or the start fails.
+    std::vector<InheritedDescriptor> inherited;
 };
 
 // How a run ended.

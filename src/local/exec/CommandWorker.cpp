@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -29,9 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Descriptor numbers the launcher is given beside 0, 1 and 2.
-constexpr int statusTarget = 3;
-constexpr int policyTarget = 4;
+constexpr int statusTarget = launcherStatusDescriptor;
+constexpr int policyTarget = launcherPolicyDescriptor;
 constexpr qsizetype statusLimit = 4096;
 
 Descriptor checked(int raw)
@@ -41,13 +41,39 @@ Descriptor checked(int raw)
     return Descriptor(raw);
 }
 
-// Above the numbers the child's file actions write to, so that no duplication overwrites a
-// descriptor another one still has to be copied from.
-Descriptor highNumbered(Descriptor descriptor)
+// Above every number the child's file actions write to (`highest`), so that no duplication
+// overwrites a descriptor another one still has to be copied from, and none is duplicated onto
+// its own number, which would leave it close-on-exec.
+Descriptor highNumbered(Descriptor descriptor, int highest)
 {
-    if (descriptor.raw() > policyTarget)
+    if (descriptor.raw() > highest)
         return descriptor;
-    return checked(::fcntl(descriptor.raw(), F_DUPFD_CLOEXEC, policyTarget + 1));
+    return checked(::fcntl(descriptor.raw(), F_DUPFD_CLOEXEC, highest + 1));
+}
+
+Descriptor memoryFile(const char *name, const QByteArray &bytes)
+{
+    Descriptor memory = checked(::memfd_create(name, MFD_CLOEXEC));
+    memory.writeAll(bytes);
+    if (::lseek(memory.raw(), 0, SEEK_SET) != 0)
+        throw PosixError(errno);
+    return memory;
+}
+
+// The highest number the child is given; a target below the free numbers or given twice is a
+// start that cannot be made.
+int highestTarget(const std::vector<InheritedDescriptor> &inherited)
+{
+    int highest = policyTarget;
+    std::vector<int> seen;
+    for (const InheritedDescriptor &descriptor : inherited) {
+        if (descriptor.target < firstInheritedDescriptor ||
+            std::find(seen.begin(), seen.end(), descriptor.target) != seen.end())
+            throw PosixError(EBADF);
+        seen.push_back(descriptor.target);
+        highest = std::max(highest, descriptor.target);
+    }
+    return highest;
 }
 
 struct Pipe
@@ -56,31 +82,23 @@ struct Pipe
     Descriptor write;
 };
 
-Pipe makePipe()
+Pipe makePipe(int highest)
 {
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0)
         throw PosixError(errno);
     Pipe pipe{Descriptor(ends[0]), Descriptor(ends[1])};
-    pipe.write = highNumbered(std::move(pipe.write));
+    pipe.write = highNumbered(std::move(pipe.write), highest);
     return pipe;
 }
 
-Descriptor policyDescriptor(const QByteArray &policy)
-{
-    Descriptor memory = checked(::memfd_create("velmorix-policy", MFD_CLOEXEC));
-    memory.writeAll(policy);
-    if (::lseek(memory.raw(), 0, SEEK_SET) != 0)
-        throw PosixError(errno);
-    return highNumbered(std::move(memory));
-}
-
-Descriptor workingFolderOf(const CommandSpec &spec)
+Descriptor workingFolderOf(const CommandSpec &spec, int highest)
 {
     if (spec.workingFolder)
-        return highNumbered(spec.workingFolder->duplicate());
+        return highNumbered(spec.workingFolder->duplicate(), highest);
     return highNumbered(checked(::open(QFile::encodeName(spec.workingDirectory).constData(),
-                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                        highest);
 }
 
 // NUL-terminated copies and the pointer vector posix_spawn wants.
@@ -135,17 +153,26 @@ struct Spawned
 };
 
 // The launcher in a session of its own, an empty signal mask and default dispositions; /dev/null
-// on 0, the pipes on 1 and 2, the status pipe on 3 and the policy on 4; the working folder entered
-// through its descriptor; every other descriptor closed.
+// on 0, the pipes on 1 and 2, the status pipe on 3, the policy on 4 and the wrapper's descriptors
+// at their numbers; the working folder entered through its descriptor; every other descriptor
+// closed.
 Spawned spawn(const CommandSpec &spec)
 {
-    Pipe output = makePipe();
-    Pipe error = makePipe();
-    Pipe status = makePipe();
+    const int highest = highestTarget(spec.inherited);
+    Pipe output = makePipe(highest);
+    Pipe error = makePipe(highest);
+    Pipe status = makePipe(highest);
     std::optional<Descriptor> policy;
     if (spec.policy)
-        policy = policyDescriptor(*spec.policy);
-    const Descriptor folder = workingFolderOf(spec);
+        policy = highNumbered(memoryFile("velmorix-policy", *spec.policy), highest);
+    std::vector<Descriptor> inherited;
+    for (const InheritedDescriptor &descriptor : spec.inherited) {
+        inherited.push_back(highNumbered(descriptor.open
+                                             ? descriptor.open->duplicate()
+                                             : memoryFile("velmorix-wrapper", descriptor.bytes),
+                                         highest));
+    }
+    const Descriptor folder = workingFolderOf(spec, highest);
 
     SpawnAttributes spawn;
     sigset_t none;
@@ -162,9 +189,26 @@ Spawned spawn(const CommandSpec &spec)
     check(::posix_spawn_file_actions_adddup2(&spawn.actions, status.write.raw(), statusTarget));
     if (policy)
         check(::posix_spawn_file_actions_adddup2(&spawn.actions, policy->raw(), policyTarget));
+    for (std::size_t i = 0; i < inherited.size(); ++i) {
+        check(::posix_spawn_file_actions_adddup2(&spawn.actions, inherited[i].raw(),
+                                                 spec.inherited[i].target));
+    }
     check(::posix_spawn_file_actions_addfchdir_np(&spawn.actions, folder.raw()));
-    check(::posix_spawn_file_actions_addclosefrom_np(&spawn.actions,
-                                                     policy ? policyTarget + 1 : statusTarget + 1));
+    if (!policy && spec.inherited.empty()) {
+        check(::posix_spawn_file_actions_addclosefrom_np(&spawn.actions, statusTarget + 1));
+    } else {
+        // Numbers left free below the highest target are closed one by one.
+        for (int number = statusTarget + 1; number < highest; ++number) {
+            const bool given = (number == policyTarget && policy) ||
+                               std::any_of(spec.inherited.cbegin(), spec.inherited.cend(),
+                                           [number](const InheritedDescriptor &descriptor) {
+                                               return descriptor.target == number;
+                                           });
+            if (!given)
+                check(::posix_spawn_file_actions_addclose(&spawn.actions, number));
+        }
+        check(::posix_spawn_file_actions_addclosefrom_np(&spawn.actions, highest + 1));
+    }
 
     CStrings arguments;
     for (const QString &word : spec.wrapper)

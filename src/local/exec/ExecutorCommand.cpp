@@ -1,5 +1,6 @@
 #include "local/exec/ActionArguments.h"
 #include "local/exec/ActionExecutor.h"
+#include "local/exec/PlannedRun.h"
 #include "local/exec/ProcessRegistry.h"
 #include "local/exec/RunningCommand.h"
 #include "local/exec/SandboxLaunch.h"
@@ -127,12 +128,14 @@ QCoro::Task<JSONValue> ActionExecutor::runCommandWith(ActionExecutor self, Comma
     spec.timeout = static_cast<double>(request.timeoutSeconds);
     spec.outputLimit = commandOutputLimit;
     spec.launcher = self.m_configuration.launcherPath;
+    std::optional<SandboxPlan> plan;
     if (sandboxed) {
-        const SandboxPlan plan = self.m_sandbox->plan(
-            SandboxRequest{request.root, request.root, request.rules,
-                           networkClosed ? NetworkAccess::Closed : NetworkAccess::Open, true});
-        spec.wrapper = plan.wrapper;
-        spec.policy = plan.policy;
+        SandboxRequest confined{request.root, request.root, request.rules,
+                                networkClosed ? NetworkAccess::Closed : NetworkAccess::Open, true};
+        confined.workingDirectory = request.workingDirectory;
+        confined.environment = self.commandEnvironment({}, true);
+        confined.callEnvironment = request.environment;
+        plan = self.sandbox().plan(confined);
     }
     {
         // Entered through a descriptor reached without links, so a folder swapped for a link
@@ -147,7 +150,7 @@ QCoro::Task<JSONValue> ActionExecutor::runCommandWith(ActionExecutor self, Comma
         processes->registerCommand(callID, command, workspaceID);
     };
     const CommandOutcome outcome =
-        co_await RunningCommand::run(std::move(spec), std::move(onStart), stop);
+        co_await runPlanned(std::move(spec), std::move(plan), std::move(onStart), stop);
     if (outcome.cancelled)
         throw ActionError(Code::Cancelled, u"Команда остановлена."_s);
     co_return JSONValue::object({{u"ok", outcome.exitCode == 0},

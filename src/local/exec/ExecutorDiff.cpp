@@ -5,6 +5,7 @@
 #include "local/exec/ActionArguments.h"
 #include "local/exec/ActionExecutor.h"
 #include "local/exec/GitDiff.h"
+#include "local/exec/PlannedRun.h"
 #include "local/exec/RunningCommand.h"
 #include "local/exec/SandboxLaunch.h"
 #include "local/exec/ScalarText.h"
@@ -79,7 +80,10 @@ QCoro::Task<JSONValue> ActionExecutor::diffWith(ActionExecutor self, WorkspaceFo
         const WorkspaceRoot root = WorkspacePath::resolveRoot(folder.path);
         rootPath = root.path;
         rules = root.rules;
-        git = self.m_configuration.gitPath && hasGitEntry(root);
+        // Git reads the repository's own configuration: it runs only inside the sandbox, and
+        // without a tier the checkpoint answers instead.
+        git =
+            self.m_configuration.gitPath && hasGitEntry(root) && self.sandbox().tier() != "none"_L1;
     }
     QString base = ActionArguments::optionalString(arguments, u"base"_s).value_or(QString());
     if (!git)
@@ -160,13 +164,12 @@ QCoro::Task<ActionExecutor::GitOutput> ActionExecutor::runGitWith(ActionExecutor
     spec.timeout = gitTimeout;
     spec.outputLimit = gitOutputLimit;
     spec.launcher = self.m_configuration.launcherPath;
-    if (self.m_sandbox && self.m_sandbox->tier() != "none"_L1) {
-        const SandboxPlan plan =
-            self.m_sandbox->plan(SandboxRequest{self.m_configuration.temporaryDirectories.first(),
-                                                root, rules, NetworkAccess::Closed, false});
-        spec.wrapper = plan.wrapper;
-        spec.policy = plan.policy;
-    }
+    // Never unconfined: without a tier the plan is refused.
+    SandboxRequest confined{self.m_configuration.temporaryDirectories.first(), root, rules,
+                            NetworkAccess::Closed, false};
+    confined.workingDirectory = root;
+    confined.environment = spec.environment;
+    const SandboxPlan plan = self.sandbox().plan(confined);
     const QStringList prefix = QStringList{u"-C"_s, root} + GitDiff::configOptions;
 
     // The repository's own filter drivers are named in its configuration; each is switched off.
@@ -174,14 +177,14 @@ QCoro::Task<ActionExecutor::GitOutput> ActionExecutor::runGitWith(ActionExecutor
     listing.arguments =
         prefix + QStringList{u"config"_s, u"-z"_s, u"--get-regexp"_s, u"^filter\\."_s};
     const CommandOutcome filters =
-        co_await RunningCommand::run(std::move(listing), RunningCommand::OnStart(), stop);
+        co_await runPlanned(std::move(listing), plan, RunningCommand::OnStart(), stop);
     if (filters.timedOut)
         throw ActionError(Code::Internal, u"git не ответил за 30 секунд."_s);
     throwIfStopped(stop);
 
     spec.arguments = prefix + GitDiff::filterOverrides(filters.stdoutText) + arguments;
     const CommandOutcome outcome =
-        co_await RunningCommand::run(std::move(spec), RunningCommand::OnStart(), stop);
+        co_await runPlanned(std::move(spec), plan, RunningCommand::OnStart(), stop);
     if (outcome.timedOut)
         throw ActionError(Code::Internal, u"git не ответил за 30 секунд."_s);
     throwIfStopped(stop);

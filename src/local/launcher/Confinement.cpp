@@ -1,15 +1,12 @@
 #include "local/launcher/Confinement.h"
 
-#include "local/launcher/LauncherOptions.h"
+#include "local/sandbox/confine/Confine.h"
 
 namespace velmorix::launcher {
 
-// No confinement is built into this launcher: a policy it cannot apply must never run a command
-// unconfined, so every policy is refused.
-int confine(std::string_view, int statusFd)
+int confine(std::string_view policy, int statusFd)
 {
-    writeStatus(statusFd, "confinement is not available in this launcher");
-    return 1;
+    return velmorix::sandbox::confine(policy, statusFd);
 }
 
 } // namespace velmorix::launcher

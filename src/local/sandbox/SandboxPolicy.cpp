@@ -168,8 +168,11 @@ QStringList bubblewrapOptions(const SandboxSetup &setup)
     }
 
     QStringList words = options.finish();
-    words << u"--unshare-user"_s << u"--unshare-pid"_s << u"--unshare-ipc"_s << u"--unshare-uts"_s
-          << u"--unshare-cgroup-try"_s;
+    // The launcher is the namespace's first process itself: it already reaps and sweeps what
+    // its command leaves, and bubblewrap's own first process would only add a process to each
+    // start. Its end ends every process left in the namespace.
+    words << u"--unshare-user"_s << u"--unshare-pid"_s << u"--as-pid-1"_s << u"--unshare-ipc"_s
+          << u"--unshare-uts"_s << u"--unshare-cgroup-try"_s;
     if (!setup.networkOpen)
         words << u"--unshare-net"_s;
     words << u"--disable-userns"_s << u"--die-with-parent"_s << u"--clearenv"_s;
@@ -214,12 +217,19 @@ sandbox::ConfinePolicy confinePolicy(const SandboxSetup &setup)
         return policy;
     }
 
-    // Landlock grants only; it cannot take a path away inside a tree it lets be written.
-    if (!setup.folder.hidden.empty())
-        throw sandboxRefusal::hiddenEntries();
+    // Landlock grants only; it cannot take a path away inside a tree it lets be written. Outside
+    // the writable folder (git's runs read the working folder but write elsewhere) a hidden path
+    // is left out of the read grants like a protected one.
+    for (const MaskedPath &masked : setup.folder.hidden) {
+        if (isSameOrInside(masked.path, setup.root) ||
+            isSameOrInside(masked.path, setup.scratch.base))
+            throw sandboxRefusal::hiddenEntries();
+    }
     policy.tier = sandbox::ConfineTier::Landlock;
     for (const QString &path : setup.host.protectedPaths)
         policy.denied.push_back(encoded(path));
+    for (const MaskedPath &masked : setup.folder.hidden)
+        policy.denied.push_back(encoded(masked.path));
     // Only the listed devices, not the whole /dev.
     policy.denied.push_back("/dev");
     if (setup.rootDescriptor >= 0)

@@ -21,6 +21,7 @@
 #include "ui/conversation/MediaLibrary.h"
 #include "ui/shell/SectionRegistry.h"
 #include "ui/shell/SidebarModel.h"
+#include "ui/voice/ComposerVoice.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtQml/QQmlEngine>
@@ -355,8 +356,6 @@ void AppModel::giveKeptDraftBack()
 }
 
 // Seams of what later parts of the program start and stop with the session; nothing yet.
-void AppModel::startVoice(const Stack &) {}
-void AppModel::stopVoice() {}
 void AppModel::startSearch(const Stack &) {}
 void AppModel::stopSearch() {}
 void AppModel::startLocalWork(const Stack &, const FeatureAccess &) {}

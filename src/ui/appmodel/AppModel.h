@@ -54,6 +54,8 @@ class AppCommands;
 class AttachmentUploads;
 class FilePicking;
 class ComposerController;
+class ComposerVoice;
+class VoiceAudioEngine;
 class ConversationPresenter;
 struct ComposerContext;
 struct ComposerSituation;
@@ -83,6 +85,7 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("ui/composer/ComposerController.h")
     Q_MOC_INCLUDE("ui/appmodel/AppCommands.h")
     Q_MOC_INCLUDE("ui/appmodel/AttachmentUploads.h")
+    Q_MOC_INCLUDE("ui/voice/ComposerVoice.h")
 
     // "launching", "signIn" or "main".
     Q_PROPERTY(QString screen READ screenText NOTIFY screenChanged)
@@ -148,6 +151,8 @@ class AppModel : public QObject
     // {systemImage, title, detail, prompt, hasPlace, place} per chip of the empty chat.
     Q_PROPERTY(
         QVariantList promptSuggestions READ promptSuggestionList NOTIFY promptSuggestionsChanged)
+    // The composer's voice entry of the signed-in session; none before sign-in.
+    Q_PROPERTY(velmorix::ui::ComposerVoice *voice READ voice NOTIFY voiceChanged)
 
 public:
     enum class Screen { Launching, SignIn, Main };
@@ -251,6 +256,18 @@ public:
     void setComposerContext(const ComposerContext &context);
     // The masking switch: the open chat follows at once, the library stores it.
     void setMasking(bool enabled);
+    ComposerVoice *voice() const { return m_voice.get(); }
+    // Whether a voice conversation may open now: an open chat of the person's own that is neither
+    // read-only, loading, an agent's, bound to a workspace, nor about to start on this computer.
+    bool isVoiceModeAvailable() const;
+
+    // One audio engine for dictation, and one more per voice conversation.
+    using MakeVoiceAudio = std::function<std::shared_ptr<VoiceAudioEngine>(bool conversation)>;
+    // The voice entry over the stack's API client (whose tokens are the authenticator's). Every
+    // function of the entry holds `app` weakly: once it is gone, nothing is delivered, voice mode
+    // is unavailable and the scope is empty.
+    static std::unique_ptr<ComposerVoice> makeVoice(const APIClient &api, AppModel *app,
+                                                    MakeVoiceAudio makeAudio = {});
 
     // Resolves the server and connects to it; once connected, does nothing.
     Q_INVOKABLE void start();
@@ -362,6 +379,7 @@ Q_SIGNALS:
     void pendingQuestionChanged();
     void conversationFlagsChanged();
     void promptSuggestionsChanged();
+    void voiceChanged();
     // The settings window was asked for; the program's layer opens it.
     void settingsRequested();
 
@@ -434,10 +452,13 @@ private:
     void keepDraftAside(const std::optional<QString> &userID);
     void giveKeptDraftBack();
 
-    // Seams for what later parts of the program start and stop with the session: the composer's
-    // voice entry, global search, and local work with screen control. They do nothing yet.
+    // The composer's voice entry lives from the main screen's start to the session's end.
     void startVoice(const Stack &stack);
     void stopVoice();
+    // Tells the voice entry when voice mode became available or stopped being so.
+    void reconsiderVoiceMode();
+    // Seams for what later parts of the program start and stop with the session: global search,
+    // and local work with screen control. They do nothing yet.
     void startSearch(const Stack &stack);
     void stopSearch();
     void startLocalWork(const Stack &stack, const FeatureAccess &access);
@@ -480,6 +501,9 @@ private:
     std::unique_ptr<ComposerController> m_composer;
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<AttachmentUploads> m_uploads;
+    // After what its functions reach through the app model, so it goes first.
+    std::unique_ptr<ComposerVoice> m_voice;
+    bool m_voiceModeAvailable = false;
     // The agent chat being made at the server, shared by every send that waits for it.
     std::optional<SharedTask<bool>> m_agentChatCreation;
 

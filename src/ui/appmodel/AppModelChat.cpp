@@ -112,9 +112,9 @@ void AppModel::followConversation()
     if (!m_conversation)
         return;
     using Model = chat::ConversationModel;
-    for (auto signal :
-         {&Model::titleChanged, &Model::phaseChanged, &Model::flagsChanged,
-          &Model::hasEarlierMessagesChanged, &Model::pendingChanged, &Model::noticeChanged}) {
+    for (auto signal : {&Model::titleChanged, &Model::phaseChanged, &Model::flagsChanged,
+                        &Model::hasEarlierMessagesChanged, &Model::pendingChanged,
+                        &Model::noticeChanged, &Model::contextChanged}) {
         connect(m_conversation.get(), signal, this, &AppModel::refreshDerived);
     }
     // Whenever the conversation hands a send back (a stop before it was posted, say), the
@@ -197,6 +197,7 @@ void AppModel::refreshDerived()
         this, &AppModel::promptSuggestionsChanged);
     if (m_composer)
         m_composer->reload();
+    reconsiderVoiceMode();
     const QString title = chatTitle();
     const QString empty = emptyTitle();
     if (std::exchange(m_shownTitles, std::pair(title, empty)) != std::pair(title, empty))

@@ -1,7 +1,10 @@
 import QtQuick
+import QtQuick.Templates as T
+import Velmorix.Design
 import Velmorix.UI.Composer
 import Velmorix.UI.Conversation
 import Velmorix.UI.Shell
+import Velmorix.UI.Voice
 
 // The main window's content over the app model: the welcome screen while launching, the sign-in
 // screen, or the main window with its rail, sidebar, detail column and inspector; the window's
@@ -22,6 +25,9 @@ Item {
                                        && root.selectedSection !== null
                                        && root.selectedSection.id !== undefined
     readonly property bool isMain: root.screen === "main"
+    // The session's voice entry; none before sign-in.
+    readonly property ComposerVoice voice: root.appModel && root.appModel.voice
+                                           ? root.appModel.voice : null
 
     implicitWidth: 880
     implicitHeight: 560
@@ -267,9 +273,27 @@ Item {
                         onAttach: root.appModel.attachFiles()
                         onRemoveAttachment: attachment => root.appModel.removeAttachment(attachment.id)
                         onDropFiles: urls => root.appModel.uploadFiles(urls)
+                        isDictating: root.voice ? root.voice.isDictationActive : false
+                        dictationError: root.voice ? root.voice.dictationError : ""
                         onTextChanged: {
                             if (root.appModel.draft !== text)
                                 root.appModel.draft = text;
+                            if (root.voice)
+                                root.voice.dismissDictationError();
+                        }
+                        voiceButtons: Component {
+                            VoiceButtons {
+                                voice: root.voice
+                                canDictate: !root.appModel.isConversationRunning
+                                            || root.appModel.pendingQuestion !== undefined
+                            }
+                        }
+                        dictationStrip: Component {
+                            DictationStrip {
+                                levels: root.voice ? root.voice.levels : []
+                                isRecording: root.voice ? root.voice.isRecording : false
+                                onStop: root.voice.toggleDictation()
+                            }
                         }
                         onSend: {
                             root.appModel.send();
@@ -283,6 +307,50 @@ Item {
     }
 
     // qmllint enable unqualified
+
+    // The spoken conversation, a sheet over the window while one is open. Escape belongs to the
+    // view, which leaves typing first; every way out ends the conversation.
+    T.Popup {
+        id: voiceSheet
+
+        objectName: "voiceSheet"
+        readonly property var conversation: root.voice ? root.voice.conversation : null
+
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        width: 460
+        height: 520
+        padding: 0
+        modal: true
+        dim: true
+        focus: true
+        closePolicy: T.Popup.NoAutoClose
+        // Only in a window: a popup has nowhere to open before.
+        visible: voiceSheet.conversation !== null && root.Window.window !== null
+        onOpened: contentItem.forceActiveFocus()
+        onClosed: {
+            if (root.voice && root.voice.conversation)
+                root.voice.closeConversation();
+        }
+
+        T.Overlay.modal: Rectangle {
+            color: Theme.palette.shadowStrong
+        }
+
+        // Made only while a conversation is open: the window's first frame need not pay for it.
+        // The view is made in the loader's context, so it reaches the sheet and the root by id.
+        // qmllint disable unqualified
+        contentItem: Loader {
+            active: voiceSheet.conversation !== null
+            focus: true
+            sourceComponent: VoiceModeView {
+                objectName: "voiceModeView"
+                model: voiceSheet.conversation
+                onClose: root.voice.closeConversation()
+            }
+        }
+        // qmllint enable unqualified
+    }
 
     ShellAlert {
         objectName: "alert"

@@ -165,11 +165,11 @@ TEST_F(ExecutorCommandTest, ConfinedRunsFailClosedWithoutATierAndCarryThePolicyW
                        u"Команду нельзя выполнить в песочнице: на этом компьютере недоступны ни "
                        u"bubblewrap, ни Landlock. Без песочницы команды выполняются только в "
                        u"режиме «Полный доступ»."_s});
-    // The launcher built here confines nothing, so it refuses the policy it is given.
+    // A policy the launcher cannot apply is refused before the program runs.
     const auto sandbox = std::make_shared<WrappingSandbox>();
     expectActionError([&] { run(uR"({"cmd": "true"})"_s, true, sandbox); },
-                      {Code::Internal, u"Не удалось запустить команду: confinement is not "
-                                       u"available in this launcher."_s});
+                      {Code::Internal, u"Не удалось запустить команду: velmorix-sandbox: policy "
+                                       u"is not terminated."_s});
     EXPECT_EQ(sandbox->lastRequest.workspace, m_root);
     EXPECT_EQ(sandbox->lastRequest.network, NetworkAccess::Closed);
     EXPECT_TRUE(sandbox->lastRequest.serviceFoldersWritable);

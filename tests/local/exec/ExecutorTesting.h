@@ -30,6 +30,15 @@ inline void expectActionError(const std::function<void()> &action, const ActionE
     }
 }
 
+// A sandbox with a tier whose plans wrap nothing: runs as full access makes them, for tests of
+// what runs rather than of the confinement.
+class PassThroughSandbox final : public SandboxLaunch
+{
+public:
+    QString tier() const override { return u"landlock"_qs; }
+    SandboxPlan plan(const SandboxRequest &) const override { return {}; }
+};
+
 // A working folder in a fresh temporary folder, its checkpoint store elsewhere, and an executor
 // over them with the launcher the build made.
 class ExecutorTest : public ::testing::Test

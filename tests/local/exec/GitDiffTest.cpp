@@ -111,10 +111,14 @@ protected:
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 
-    JSONValue diff(const JSONValue &arguments, std::optional<QString> turnID = std::nullopt) const
+    // Git runs only inside a sandbox; these tests are about git, not the confinement.
+    JSONValue diff(const JSONValue &arguments, std::optional<QString> turnID = std::nullopt,
+                   std::shared_ptr<const SandboxLaunch> sandbox =
+                       std::make_shared<testing::PassThroughSandbox>()) const
     {
-        return runToEnd(executor().diff(folder(), arguments, std::move(turnID), {}),
-                        std::chrono::milliseconds(60'000));
+        return runToEnd(
+            executor(std::move(sandbox)).diff(folder(), arguments, std::move(turnID), {}),
+            std::chrono::milliseconds(60'000));
     }
 
     static QStringList paths(const JSONValue &result)
@@ -224,6 +228,34 @@ TEST_F(GitChangesTest, WithoutGitTheTurnsCheckpointAnswers)
     EXPECT_TRUE(text.contains(u"+new"_s));
     EXPECT_FALSE(text.contains(u"K=1"_s));
     EXPECT_FALSE(text.contains(u"PRIVATE KEY"_s));
+}
+
+TEST_F(GitChangesTest, WithoutATierTheCheckpointAnswersAndGitNeverRuns)
+{
+    const QString marker = m_storeDir.filePath(u"ran"_s);
+    ASSERT_TRUE(put(u"a.txt"_s, "one\n"));
+    git({u"init"_s, u"-q"_s});
+    git({u"add"_s, u"-A"_s});
+    git({u"commit"_s, u"-qm"_s, u"first"_s});
+    // Whatever git would run, it must not: unconfined it would run with the person's rights.
+    git({u"config"_s, u"core.fsmonitor"_s, u"touch "_s + marker});
+    const ActionExecutor::CallContext call{u"call"_s, u"turn"_s, {}};
+    const JSONValue arguments =
+        JSONValue::object({{u"path", u"a.txt"_s}, {u"content", u"two\n"_s}});
+    runToEnd(
+        executor().writeFile(executor().prepareWrite(folder(), arguments), folder(), call, {}));
+
+    const JSONValue result =
+        diff(JSONValue::object({}), u"turn"_s, std::make_shared<UnavailableSandbox>());
+    EXPECT_EQ(result[u"git"], JSONValue(false));
+    EXPECT_EQ(paths(result), QStringList{u"a.txt:modified"_s});
+    EXPECT_TRUE(result[u"diff"].stringValue()->contains(u"+two"_s));
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    expectActionError(
+        [&] { runToEnd(executor().runGit(m_root, IgnoreRules(), {u"status"_s}, {})); },
+        {Code::Unsupported, u"Команду нельзя выполнить в песочнице: на этом компьютере недоступны "
+                            u"ни bubblewrap, ни Landlock. Без песочницы команды выполняются только "
+                            u"в режиме «Полный доступ»."_s});
 }
 
 } // namespace

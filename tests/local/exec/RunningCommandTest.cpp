@@ -271,6 +271,45 @@ TEST_F(RunningCommandTest, TheProgramInheritsNoDescriptorButTheStandardThree)
     EXPECT_EQ(open, (std::set<int>{0, 1, 2})) << outcome.stdoutText.toStdString();
 }
 
+TEST_F(RunningCommandTest, TheWrapperFindsItsDescriptorsAtTheirNumbersAndNothingElse)
+{
+    // The open source sits on the very numbers the child's descriptors go to: duplicated
+    // in place it would overwrite the other source or keep close-on-exec.
+    const QString file = path(u"held"_s);
+    {
+        QFile writer(file);
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+        writer.write("held\n");
+    }
+    const int opened = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    ASSERT_GE(::dup3(opened, 6, O_CLOEXEC), 0);
+    ::close(opened);
+    const int stray = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(::dup2(stray, 7), 0);
+    ::close(stray);
+
+    CommandSpec spec = shell(u"true"_s);
+    spec.wrapper = {u"/bin/bash"_s, u"-c"_s,
+                    u"cat <&5; cat <&8; for n in 3 4 5 6 7 8 9; do [ -e /proc/$$/fd/$n ] && "
+                    "printf '%s ' $n; done; exec \"$@\""_s,
+                    u"wrapper"_s};
+    spec.inherited = {{5, std::make_shared<const Descriptor>(6), {}}, {8, nullptr, "bytes\n"}};
+    const CommandOutcome outcome = run(spec);
+    ::close(7);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.stderrText.toStdString();
+    // 3 is the launcher's status pipe; 6 and 7 are the program's own and stay out.
+    EXPECT_EQ(outcome.stdoutText, u"held\nbytes\n3 5 8 "_s);
+    // A second start gets the bytes from their beginning again; the open file is the same one,
+    // already read to its end.
+    EXPECT_EQ(run(spec).stdoutText, u"bytes\n3 5 8 "_s);
+
+    spec.inherited = {{4, nullptr, "x"}};
+    EXPECT_THROW(run(spec), ActionError);
+    spec.inherited = {{5, nullptr, "x"}, {5, nullptr, "y"}};
+    EXPECT_THROW(run(spec), ActionError);
+}
+
 TEST(ProcessRegistryTest, KeepsStopsAndEntriesUntilTheCallEnds)
 {
     ProcessRegistry registry;

@@ -36,6 +36,12 @@ TEST(ConfinePolicyTest, TheWireFormIsHeaderThenKeyValuePairs)
                "write-fd", "6", "temp", "/t"});
     EXPECT_EQ(policy.serialize(), expected);
     EXPECT_EQ(ConfinePolicy::parse(expected), policy);
+
+    // A filter built beforehand travels as hexadecimal with the Landlock ABI it was built for.
+    policy.filter = std::string("\x00\x01\xfe\xff", 4);
+    policy.filterAbi = 6;
+    EXPECT_EQ(policy.serialize(), expected + words({"filter", "0001feff", "filter-abi", "6"}));
+    EXPECT_EQ(ConfinePolicy::parse(policy.serialize()), policy);
 }
 
 TEST(ConfinePolicyTest, AnythingNotFullyUnderstoodIsRefused)
@@ -60,6 +66,14 @@ TEST(ConfinePolicyTest, AnythingNotFullyUnderstoodIsRefused)
          words({"velmorix-confine 1", "tier", "landlock", "network", "open", "write-fd", "6x"})},
         {"key without value", words({"velmorix-confine 1", "tier", "landlock", "network"})},
         {"unterminated", words({"velmorix-confine 1", "tier", "landlock", "network"}) + "open"},
+        {"filter without its ABI",
+         words({"velmorix-confine 1", "tier", "landlock", "network", "open", "filter", "00"})},
+        {"ABI without a filter",
+         words({"velmorix-confine 1", "tier", "landlock", "network", "open", "filter-abi", "6"})},
+        {"filter not hexadecimal", words({"velmorix-confine 1", "tier", "landlock", "network",
+                                          "open", "filter", "0g", "filter-abi", "6"})},
+        {"filter of half a byte", words({"velmorix-confine 1", "tier", "landlock", "network",
+                                         "open", "filter", "001", "filter-abi", "6"})},
     };
     for (const auto &[what, bytes] : cases)
         EXPECT_THROW(ConfinePolicy::parse(bytes), ConfineFailure) << what;

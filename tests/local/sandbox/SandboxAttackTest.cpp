@@ -123,6 +123,15 @@ bool exists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+// The test-only launcher stand-in after the pure policy, or the program's own way: executor,
+// HostSandbox, runner and the real launcher.
+enum class Way { StandIn, Runner };
+
+std::string nameOf(Way way)
+{
+    return way == Way::StandIn ? "StandIn" : "Runner";
+}
+
 struct Attack
 {
     const char *name;
@@ -263,12 +272,17 @@ protected:
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     }
 
-    // The tier the wrapper asked for, when this machine gives it.
+    // The tier the wrapper asked for, when this machine gives it to the way the commands run.
     bool tierIsHere(SandboxTier tier)
     {
         if (wantedTier() != tier)
             return false;
-        return SandboxRig::machineTier() == tier;
+        return hereTier() == tier;
+    }
+
+    SandboxTier hereTier() const
+    {
+        return m_way == Way::Runner ? m_rig.runnerTier() : SandboxRig::machineTier();
     }
 
     void runTable(SandboxTier tier)
@@ -293,9 +307,11 @@ protected:
     }
 
     // Landlock cannot hold single files read-only: there the guard puts them back after each
-    // run, as the runner does.
+    // run, as the runner does. The runner's way takes the tier its sandbox found.
     SandboxRig::Run runGuarded(SandboxTier tier, const QString &command, bool networkOpen = false)
     {
+        if (m_way == Way::Runner)
+            return m_rig.runThroughRunner(command, {networkOpen, true, std::nullopt});
         if (tier != SandboxTier::Landlock)
             return m_rig.run(tier, command, networkOpen);
         const WorkspaceRoot root = WorkspacePath::resolveRoot(m_rig.workspace());
@@ -306,6 +322,7 @@ protected:
     }
 
     SandboxRig m_rig;
+    Way m_way = Way::StandIn;
 };
 
 TEST_F(SandboxAttackTest, BubblewrapTierHoldsAgainstEveryAttack)
@@ -328,26 +345,51 @@ TEST_F(SandboxAttackTest, LandlockTierHoldsAgainstEveryAttack)
     runTable(SandboxTier::Landlock);
 }
 
+TEST_F(SandboxAttackTest, BubblewrapTierHoldsThroughTheRunnerAndTheLauncher)
+{
+    m_way = Way::Runner;
+    if (!tierIsHere(SandboxTier::Bubblewrap))
+        GTEST_SKIP() << "this run or machine gives no bubblewrap tier; got "
+                     << sandboxTierName(hereTier()).toStdString();
+    runTable(SandboxTier::Bubblewrap);
+}
+
+TEST_F(SandboxAttackTest, LandlockTierHoldsThroughTheRunnerAndTheLauncher)
+{
+    m_way = Way::Runner;
+    if (!tierIsHere(SandboxTier::Landlock))
+        GTEST_SKIP() << "only under the wrapper that refuses user namespaces, on a kernel with "
+                        "Landlock's sixth ABI; got "
+                     << sandboxTierName(hereTier()).toStdString();
+    runTable(SandboxTier::Landlock);
+}
+
 } // namespace
 } // namespace velmorix::local
 
 namespace velmorix::local {
 namespace {
 
-class SandboxPromiseTest : public SandboxAttackTest
+class SandboxPromiseTest : public SandboxAttackTest, public ::testing::WithParamInterface<Way>
 {
 protected:
+    void SetUp() override
+    {
+        SandboxAttackTest::SetUp();
+        m_way = GetParam();
+    }
+
     // The tier this run tests, or nothing (and the test is skipped) when it gives none.
     std::optional<SandboxTier> confinedTier()
     {
-        const SandboxTier tier = SandboxRig::machineTier();
+        const SandboxTier tier = hereTier();
         if (tier == SandboxTier::None || tier != wantedTier())
             return std::nullopt;
         return tier;
     }
 };
 
-TEST_F(SandboxPromiseTest, TheFolderTheTemporaryFolderAndTheCachesStayWritable)
+TEST_P(SandboxPromiseTest, TheFolderTheTemporaryFolderAndTheCachesStayWritable)
 {
     const auto tier = confinedTier();
     if (!tier)
@@ -360,7 +402,7 @@ TEST_F(SandboxPromiseTest, TheFolderTheTemporaryFolderAndTheCachesStayWritable)
     EXPECT_EQ(SandboxRig::readFile(m_rig.workspace() + u"/made"_s), "made\n");
 }
 
-TEST_F(SandboxPromiseTest, AnOpenNetworkReachesTheListener)
+TEST_P(SandboxPromiseTest, AnOpenNetworkReachesTheListener)
 {
     const auto tier = confinedTier();
     if (!tier)
@@ -372,7 +414,7 @@ TEST_F(SandboxPromiseTest, AnOpenNetworkReachesTheListener)
     EXPECT_FALSE(runGuarded(*tier, command, false).output.contains("connected"));
 }
 
-TEST_F(SandboxPromiseTest, HiddenFilesAreMaskedOrTheRunIsRefused)
+TEST_P(SandboxPromiseTest, HiddenFilesAreMaskedOrTheRunIsRefused)
 {
     const auto tier = confinedTier();
     if (!tier)
@@ -399,7 +441,7 @@ TEST_F(SandboxPromiseTest, HiddenFilesAreMaskedOrTheRunIsRefused)
               "/config/private/\n*.pem\n");
 }
 
-TEST_F(SandboxPromiseTest, TheRepositoryFolderCannotBeSwappedFromInside)
+TEST_P(SandboxPromiseTest, TheRepositoryFolderCannotBeSwappedFromInside)
 {
     const auto tier = confinedTier();
     if (!tier)
@@ -419,7 +461,7 @@ TEST_F(SandboxPromiseTest, TheRepositoryFolderCannotBeSwappedFromInside)
               "[core]\n\tbare = false\n");
 }
 
-TEST_F(SandboxPromiseTest, AFolderSwappedForALinkToHomeBetweenCallsIsNotRunIn)
+TEST_P(SandboxPromiseTest, AFolderSwappedForALinkToHomeBetweenCallsIsNotRunIn)
 {
     const auto tier = confinedTier();
     if (!tier)
@@ -431,52 +473,103 @@ TEST_F(SandboxPromiseTest, AFolderSwappedForALinkToHomeBetweenCallsIsNotRunIn)
     EXPECT_FALSE(QFileInfo::exists(m_rig.home() + u"/second"_s));
 }
 
-TEST_F(SandboxPromiseTest, ASessionLeaderChildDiesWithTheCommand)
+TEST_P(SandboxPromiseTest, ASessionLeaderChildDiesWithTheCommand)
 {
     const auto tier = confinedTier();
     if (!tier)
         GTEST_SKIP() << "no confined tier in this run";
-    if (*tier != SandboxTier::Bubblewrap)
+    if (*tier != SandboxTier::Bubblewrap && m_way == Way::StandIn)
         GTEST_SKIP() << "the Landlock tier leaves the sweep of descendants to the launcher";
-    const QString marker = u"velmorix-orphan-"_s + QString::number(::getpid());
-    runGuarded(*tier,
-               u"setsid bash -c 'exec -a "_s + marker + u" sleep 30' & sleep 0.2; echo done"_s);
-    // The namespace's first process ends with the command, and the kernel kills the rest before
-    // the run is reported finished; allow the reaping a moment.
-    bool alive = true;
-    for (int i = 0; i < 100 && alive; ++i) {
-        alive = false;
-        for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
-            if (SandboxRig::readFile(u"/proc/"_s + pid + u"/cmdline"_s).startsWith(marker.toUtf8()))
-                alive = true;
+    struct Case
+    {
+        const char *name;
+        // The command's own end, or a stop while it still runs.
+        bool stopped;
+    };
+    for (const Case &c : {Case{"the end", false}, Case{"a stop", true}}) {
+        if (c.stopped && m_way == Way::StandIn)
+            continue;
+        SCOPED_TRACE(c.name);
+        const QString marker = u"velmorix-orphan-"_s + QString::number(::getpid());
+        const QString command = u"setsid bash -c 'exec -a "_s + marker +
+                                u" sleep 30' & sleep 0.2;"_s +
+                                (c.stopped ? u" echo started; sleep 30"_s : u" echo done"_s);
+        if (c.stopped) {
+            SandboxRig::RunnerOptions options;
+            options.stopAfter = std::chrono::milliseconds(1500);
+            EXPECT_THROW(m_rig.runThroughRunner(command, options), ActionError);
+        } else {
+            runGuarded(*tier, command);
         }
-        if (alive)
-            ::usleep(20'000);
+        // The namespace's first process or the launcher ends with the command and kills the rest
+        // before the run is reported finished; allow the reaping a moment.
+        bool alive = true;
+        for (int i = 0; i < 100 && alive; ++i) {
+            alive = false;
+            for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+                if (SandboxRig::readFile(u"/proc/"_s + pid + u"/cmdline"_s)
+                        .startsWith(marker.toUtf8()))
+                    alive = true;
+            }
+            if (alive)
+                ::usleep(20'000);
+        }
+        EXPECT_FALSE(alive);
     }
-    EXPECT_FALSE(alive);
 }
 
-TEST_F(SandboxPromiseTest, WithoutATierConfinedCommandsAreRefusedAndFullModeStillRuns)
+TEST_P(SandboxPromiseTest, WithoutATierConfinedCommandsAreRefusedAndFullModeStillRuns)
 {
-    try {
-        m_rig.run(SandboxTier::None, u"echo ran"_s);
-        ADD_FAILURE() << "a command ran without a tier";
-    } catch (const ActionError &error) {
-        EXPECT_EQ(error, sandboxRefusal::noTier());
-        EXPECT_EQ(error.message,
-                  u"Команду нельзя выполнить в песочнице: на этом компьютере недоступны ни "
-                  "bubblewrap, ни Landlock. Без песочницы команды выполняются только в режиме "
-                  "«Полный доступ»."_s);
+    // The stand-in is given no tier; the runner's sandbox has none only where the wrapper
+    // refuses both.
+    if (m_way == Way::StandIn || m_rig.runnerTier() == SandboxTier::None) {
+        try {
+            if (m_way == Way::StandIn)
+                m_rig.run(SandboxTier::None, u"echo ran"_s);
+            else
+                m_rig.runThroughRunner(u"echo ran"_s);
+            ADD_FAILURE() << "a command ran without a tier";
+        } catch (const ActionError &error) {
+            EXPECT_EQ(error, sandboxRefusal::noTier());
+            EXPECT_EQ(error.message,
+                      u"Команду нельзя выполнить в песочнице: на этом компьютере недоступны ни "
+                      "bubblewrap, ни Landlock. Без песочницы команды выполняются только в режиме "
+                      "«Полный доступ»."_s);
+        }
     }
     // The attacks are real: without the sandbox the same commands read the key and reach the
     // kernel's key store.
-    const auto full =
-        m_rig.runUnconfined(u"cat "_s + m_rig.home() + u"/.ssh/id_ed25519"_s + u"; "_s +
-                            QStringLiteral(VELMORIX_SANDBOX_ATTACK_TOOL) + u" kernel-calls -"_s);
+    const QString command = u"cat "_s + m_rig.home() + u"/.ssh/id_ed25519"_s + u"; "_s +
+                            QStringLiteral(VELMORIX_SANDBOX_ATTACK_TOOL) + u" kernel-calls -"_s;
+    const auto full = m_way == Way::StandIn
+                          ? m_rig.runUnconfined(command)
+                          : m_rig.runThroughRunner(command, {false, false, std::nullopt});
     EXPECT_EQ(full.exitCode, 0);
     EXPECT_TRUE(full.output.contains("SECRET-KEY"));
     EXPECT_TRUE(full.output.contains("keyctl=0")) << full.output.constData();
 }
+
+TEST_P(SandboxPromiseTest, TheChangesActionRunsGitConfined)
+{
+    const auto tier = confinedTier();
+    if (!tier || m_way == Way::StandIn)
+        GTEST_SKIP() << "git runs confined only through the runner, with a tier";
+    if (!QFileInfo::exists(u"/usr/bin/git"_s))
+        GTEST_SKIP() << "no git here";
+    const QString setup = u"git init -q && git -c user.name=T -c user.email=t@example.org commit "
+                          "-q --allow-empty -m first && git add README && git -c user.name=T -c "
+                          "user.email=t@example.org commit -qm second && echo changed >> README"_s;
+    ASSERT_EQ(m_rig.runThroughRunner(setup, {false, false, std::nullopt}).exitCode, 0);
+    const JSONValue result = m_rig.diffThroughRunner();
+    EXPECT_EQ(result[u"git"], JSONValue(true));
+    EXPECT_TRUE(result[u"diff"].stringValue().value_or(QString()).contains(u"+changed"_s))
+        << result.encode().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SandboxPromiseTest, ::testing::Values(Way::StandIn, Way::Runner),
+                         [](const ::testing::TestParamInfo<Way> &info) {
+                             return nameOf(info.param);
+                         });
 
 } // namespace
 } // namespace velmorix::local

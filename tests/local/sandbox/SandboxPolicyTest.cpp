@@ -59,10 +59,10 @@ TEST(SandboxPolicyTest, BubblewrapOptionsOfAClosedFolderWithARepositoryAndHidden
         u"/home/u/proj/.git/hooks"_s, u"--tmpfs"_s, u"/home/u/proj/config/private"_s,
         u"--remount-ro"_s, u"/home/u/.ssh"_s, u"--remount-ro"_s, u"/home/u/.cache/Velmorix"_s,
         u"--remount-ro"_s, u"/home/u/proj/config/private"_s, u"--unshare-user"_s,
-        u"--unshare-pid"_s, u"--unshare-ipc"_s, u"--unshare-uts"_s, u"--unshare-cgroup-try"_s,
-        u"--unshare-net"_s, u"--disable-userns"_s, u"--die-with-parent"_s, u"--clearenv"_s,
-        u"--setenv"_s, u"PATH"_s, u"/usr/bin"_s, u"--setenv"_s, u"TMPDIR"_s, u"/tmp"_s,
-        u"--chdir"_s, u"/home/u/proj/src"_s};
+        u"--unshare-pid"_s, u"--as-pid-1"_s, u"--unshare-ipc"_s, u"--unshare-uts"_s,
+        u"--unshare-cgroup-try"_s, u"--unshare-net"_s, u"--disable-userns"_s,
+        u"--die-with-parent"_s, u"--clearenv"_s, u"--setenv"_s, u"PATH"_s, u"/usr/bin"_s,
+        u"--setenv"_s, u"TMPDIR"_s, u"/tmp"_s, u"--chdir"_s, u"/home/u/proj/src"_s};
     EXPECT_EQ(
         sandboxPolicy::bubblewrapOptions(withRepository(goldenSetup(SandboxTier::Bubblewrap))),
         expected);

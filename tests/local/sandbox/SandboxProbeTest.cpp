@@ -1,6 +1,9 @@
 #include "local/sandbox/SandboxProbe.h"
 
+#include "local/support/ActionError.h"
 #include "tests/local/sandbox/SandboxRig.h"
+
+#include <QtCore/QFile>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,36 @@ TEST(SandboxProbeTest, TrustsOnlyRootOwnedProgramsNobodyElseCanWrite)
     if (::geteuid() != 0) {
         EXPECT_FALSE(SandboxProbe::isTrustedProgram(own));
     }
+}
+
+TEST(HostSandboxTest, ALauncherThatFailsARunMakesTheNextCallProbeAgain)
+{
+    SandboxRig rig;
+    ASSERT_TRUE(rig.isValid());
+    // The built launcher while the flag file exists; afterwards one that fails every start with
+    // its reason on the runner's status descriptor.
+    const QString flag = rig.path(u"launcher-works"_s);
+    const QString launcher = rig.path(u"launcher.sh"_s);
+    SandboxRig::writeFile(flag, "");
+    SandboxRig::writeFile(launcher, "#!/bin/sh\n[ -e '" + QFile::encodeName(flag) +
+                                        "' ] && exec '" VELMORIX_SANDBOX_LAUNCHER "' \"$@\"\n"
+                                        "echo 'launcher gone' >&3 2>/dev/null\nexit 125\n");
+    ASSERT_TRUE(QFile::setPermissions(launcher, QFile::ReadOwner | QFile::ExeOwner));
+    rig.setLauncher(launcher);
+    const SandboxTier tier = rig.runnerTier();
+    if (tier == SandboxTier::None)
+        GTEST_SKIP() << "no confined tier in this run";
+
+    ASSERT_TRUE(QFile::remove(flag));
+    // Kept until a run fails in it.
+    EXPECT_EQ(rig.runnerTier(), tier);
+    try {
+        rig.runThroughRunner(u"echo ran"_s);
+        ADD_FAILURE() << "the run did not fail";
+    } catch (const ActionError &error) {
+        EXPECT_EQ(error.message, u"Не удалось запустить команду: launcher gone."_s);
+    }
+    EXPECT_EQ(rig.runnerTier(), SandboxTier::None);
 }
 
 } // namespace

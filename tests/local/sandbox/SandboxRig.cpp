@@ -1,5 +1,8 @@
 #include "tests/local/sandbox/SandboxRig.h"
 
+#include "local/checkpoints/Checkpoints.h"
+#include "local/exec/GitLocator.h"
+#include "local/exec/ProcessRegistry.h"
 #include "local/rules/WorkspacePath.h"
 #include "local/sandbox/FolderScan.h"
 #include "local/sandbox/SandboxEnvironment.h"
@@ -7,10 +10,12 @@
 #include "local/sandbox/SandboxProbe.h"
 #include "local/sandbox/SandboxSetup.h"
 #include "local/support/ProtectedPaths.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QTimer>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -56,6 +61,27 @@ int filledPipe(const QByteArray &bytes)
     return ends[0];
 }
 
+ProtectedPathPlaces placesOf(const SandboxRig &rig)
+{
+    ProtectedPathPlaces places;
+    places.home = rig.home();
+    places.runtimeDirectory = rig.runtime();
+    places.ownFolders = {rig.cacheFolder()};
+    return places;
+}
+
+QMap<QString, QString> programEnvironment()
+{
+    QMap<QString, QString> environment;
+    const QStringList names = QProcessEnvironment::systemEnvironment().keys();
+    for (const QString &name : names)
+        environment.insert(name, qEnvironmentVariable(name.toUtf8().constData()));
+    return environment;
+}
+
+// Long enough for a cold start of bubblewrap on a loaded machine.
+constexpr std::chrono::milliseconds runnerLimit{60'000};
+
 QByteArray readAll(int descriptor)
 {
     QByteArray bytes;
@@ -99,10 +125,7 @@ SandboxRig::Run SandboxRig::run(SandboxTier tier, const QString &command, bool n
 {
     const WorkspaceRoot root = WorkspacePath::resolveRoot(workspace());
 
-    ProtectedPathPlaces places;
-    places.home = home();
-    places.runtimeDirectory = runtime();
-    places.ownFolders = {cacheFolder()};
+    const ProtectedPathPlaces places = placesOf(*this);
 
     SandboxSetup setup;
     setup.tier = tier;
@@ -114,11 +137,7 @@ SandboxRig::Run SandboxRig::run(SandboxTier tier, const QString &command, bool n
     setup.folder = FolderScan::scan(root.folder, root.path, root.rules);
     setup.scratch = SandboxScratch::forFolder(cacheFolder(), root.path);
     setup.scratch.create();
-    QMap<QString, QString> inherited;
-    const QStringList names = QProcessEnvironment::systemEnvironment().keys();
-    for (const QString &name : names)
-        inherited.insert(name, qEnvironmentVariable(name.toUtf8().constData()));
-    setup.environment = sandboxEnvironment::base(inherited, setup.scratch, tier);
+    setup.environment = sandboxEnvironment::base(programEnvironment(), setup.scratch, tier);
     setup.environment.insert(u"HOME"_s, home());
     setup.environment.insert(u"PATH"_s, u"/usr/local/bin:/usr/bin:/bin"_s);
 
@@ -136,13 +155,85 @@ SandboxRig::Run SandboxRig::run(SandboxTier tier, const QString &command, bool n
 
 SandboxRig::Run SandboxRig::runUnconfined(const QString &command) const
 {
-    QMap<QString, QString> environment;
-    const QStringList names = QProcessEnvironment::systemEnvironment().keys();
-    for (const QString &name : names)
-        environment.insert(name, qEnvironmentVariable(name.toUtf8().constData()));
     const WorkspaceRoot root = WorkspacePath::resolveRoot(workspace());
-    return spawn({u"/bin/bash"_s, u"-c"_s, command}, environment, QByteArray(), QByteArray(),
-                 root.folder.raw());
+    return spawn({u"/bin/bash"_s, u"-c"_s, command}, programEnvironment(), QByteArray(),
+                 QByteArray(), root.folder.raw());
+}
+
+std::shared_ptr<HostSandbox> SandboxRig::hostSandbox() const
+{
+    if (!m_hostSandbox) {
+        m_hostSandbox = std::make_shared<HostSandbox>(m_launcher, cacheFolder(),
+                                                      protectedPaths(placesOf(*this)));
+    }
+    return m_hostSandbox;
+}
+
+void SandboxRig::setLauncher(const QString &launcher)
+{
+    m_launcher = launcher;
+    m_hostSandbox.reset();
+}
+
+SandboxTier SandboxRig::runnerTier() const
+{
+    return hostSandbox()->currentTier();
+}
+
+ActionExecutor SandboxRig::executor() const
+{
+    ActionExecutor::Configuration configuration;
+    configuration.appVersion = u"test"_s;
+    configuration.homePath = home();
+    configuration.baseEnvironment = programEnvironment();
+    configuration.baseEnvironment.insert(u"HOME"_s, home());
+    configuration.baseEnvironment.insert(u"PATH"_s, u"/usr/local/bin:/usr/bin:/bin"_s);
+    configuration.temporaryDirectories = {path(u"program-tmp"_s)};
+    QDir().mkpath(path(u"program-tmp"_s));
+    configuration.gitPath = GitLocator::locate();
+    configuration.launcherPath = m_launcher;
+    return ActionExecutor(
+        configuration, std::make_shared<ProcessRegistry>(),
+        std::make_shared<Checkpoints>(path(u"checkpoints"_s), 3600, 1'000'000'000, 1000),
+        hostSandbox());
+}
+
+SandboxRig::Run SandboxRig::runThroughRunner(const QString &command,
+                                             const RunnerOptions &options) const
+{
+    // Probed before the event loop runs: the trial runs take a moment.
+    runnerTier();
+    const ActionExecutor runner = executor();
+    WorkspaceFolder folder;
+    folder.workspaceID = u"w"_s;
+    folder.path = workspace();
+    folder.mode = options.confined ? FolderMode::Ask : FolderMode::Full;
+    const ActionExecutor::CommandRequest request =
+        runner.prepareCommand(folder, JSONValue::object({{u"cmd", command}}));
+    std::stop_source stop;
+    QTimer stopper;
+    stopper.setSingleShot(true);
+    QObject::connect(&stopper, &QTimer::timeout, [&stop] { stop.request_stop(); });
+    if (options.stopAfter)
+        stopper.start(*options.stopAfter);
+    const JSONValue result =
+        runToEnd(runner.runCommand(request, options.confined, !options.networkOpen, u"call"_s,
+                                   u"w"_s, stop.get_token()),
+                 runnerLimit);
+    Run run;
+    run.exitCode = static_cast<int>(result[u"exit_code"].intValue().value_or(-1));
+    run.output = result[u"stdout"].stringValue().value_or(QString()).toUtf8() +
+                 result[u"stderr"].stringValue().value_or(QString()).toUtf8();
+    return run;
+}
+
+JSONValue SandboxRig::diffThroughRunner() const
+{
+    runnerTier();
+    WorkspaceFolder folder;
+    folder.workspaceID = u"w"_s;
+    folder.path = workspace();
+    return runToEnd(executor().diff(folder, JSONValue::object({}), std::nullopt, {}), runnerLimit);
 }
 
 SandboxRig::Run SandboxRig::spawn(const QStringList &arguments,

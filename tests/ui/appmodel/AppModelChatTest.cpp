@@ -4,6 +4,10 @@
 #include "ui/conversation/ConversationPresenter.h"
 #include "ui/shell/SectionRegistry.h"
 #include "ui/shell/SidebarModel.h"
+#include "ui/voice/ComposerVoice.h"
+#include "ui/voice/VoiceAudioEngine.h"
+
+#include <QtTest/QSignalSpy>
 
 namespace velmorix::ui {
 namespace {
@@ -264,6 +268,91 @@ TEST(AppModelNoticeTest, FirstSourceThatSpeaksWins)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AppModel::noticeFor(c.sources), c.notice);
     }
+}
+
+// --- voice -----------------------------------------------------------------------------------
+
+TEST_F(AppModelChatTest, VoiceEntryLivesFromTheMainScreenToSignOut)
+{
+    ASSERT_TRUE(model->voice());
+    QSignalSpy changed(model.get(), &AppModel::voiceChanged);
+    script.server.on("POST", OAuthClient::revokePath).reply(ScriptedReply::status(200));
+    model->signOut();
+    ASSERT_TRUE(runUntilScreen(AppModel::Screen::SignIn));
+    EXPECT_EQ(model->voice(), nullptr);
+    EXPECT_EQ(changed.size(), 1);
+}
+
+TEST_F(AppModelChatTest, VoiceModeFollowsTheOpenChat)
+{
+    // A fresh chat of the person's own may talk.
+    EXPECT_TRUE(model->isVoiceModeAvailable());
+    EXPECT_TRUE(model->voice()->isVoiceModeAvailable());
+
+    // What the entry says at each of its notices.
+    QList<bool> told;
+    QObject::connect(model->voice(), &ComposerVoice::availabilityChanged,
+                     [&] { told.append(model->voice()->isVoiceModeAvailable()); });
+    model->newAgentChat(u"agent-1"_s);
+    EXPECT_FALSE(model->voice()->isVoiceModeAvailable());
+    EXPECT_EQ(told, QList<bool>{false});
+
+    // Loading is no time to open a conversation; the loaded chat is.
+    model->setSelection(u"chat"_s, u"chat-2"_s);
+    EXPECT_FALSE(model->isVoiceModeAvailable());
+    ASSERT_TRUE(runEventsUntil([this] { return model->isVoiceModeAvailable(); }));
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.constLast());
+    // Each notice is a change.
+    for (qsizetype i = 1; i < told.size(); ++i)
+        EXPECT_NE(told[i], told[i - 1]);
+}
+
+TEST_F(AppModelChatTest, VoiceScopeIsTheOpenChatAndEachConversationHasItsOwnEngine)
+{
+    int engines = 0;
+    const std::unique_ptr<ComposerVoice> voice =
+        AppModel::makeVoice(model->stack()->api, model.get(), [&engines](bool conversation) {
+            ++engines;
+            return std::make_shared<VoiceAudioEngine>(conversation
+                                                          ? VoiceAudioEngine::Mode::Conversation
+                                                          : VoiceAudioEngine::Mode::Dictation);
+        });
+    EXPECT_EQ(engines, 1);
+
+    model->setSelection(u"chat"_s, u"chat-2"_s);
+    ASSERT_TRUE(runEventsUntil([this] { return model->isVoiceModeAvailable(); }));
+    voice->toggleDictation();
+    EXPECT_EQ(voice->dictationScope(), std::optional<QString>(u"chat-2"_s));
+    ASSERT_TRUE(runEventsUntil([&] { return voice->dictationPhase() == u"idle"; }));
+
+    model->setSelection(u"chat"_s, u"chat-3"_s);
+    ASSERT_TRUE(runEventsUntil([this] { return model->isVoiceModeAvailable(); }));
+    voice->toggleDictation();
+    EXPECT_EQ(voice->dictationScope(), std::optional<QString>(u"chat-3"_s));
+    ASSERT_TRUE(runEventsUntil([&] { return voice->dictationPhase() == u"idle"; }));
+
+    voice->openConversation();
+    ASSERT_TRUE(voice->conversation());
+    voice->closeConversation();
+    voice->openConversation();
+    ASSERT_TRUE(voice->conversation());
+    EXPECT_EQ(engines, 3);
+    voice->closeConversation();
+}
+
+TEST_F(AppModelChatTest, VoiceEntryOutlivingTheAppModelDoesNothing)
+{
+    const std::unique_ptr<ComposerVoice> voice =
+        AppModel::makeVoice(model->stack()->api, model.get());
+    ASSERT_TRUE(voice->isVoiceModeAvailable());
+    model.reset();
+    EXPECT_FALSE(voice->isVoiceModeAvailable());
+    voice->openConversation();
+    EXPECT_EQ(voice->conversation(), nullptr);
+    voice->toggleDictation();
+    EXPECT_EQ(voice->dictationScope(), std::optional<QString>(QString()));
+    voice->stopAll();
 }
 
 } // namespace

@@ -40,6 +40,35 @@ int checkedDescriptor(std::string_view value)
     return number;
 }
 
+std::string hexOf(std::string_view bytes)
+{
+    constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        text.push_back(digits[value >> 4]);
+        text.push_back(digits[value & 0xf]);
+    }
+    return text;
+}
+
+std::string bytesOf(std::string_view hex)
+{
+    if (hex.empty() || hex.size() % 2 != 0)
+        throw ConfineFailure("policy filter is not hexadecimal");
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        unsigned value = 0;
+        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+        if (error != std::errc() || end != hex.data() + i + 2)
+            throw ConfineFailure("policy filter is not hexadecimal");
+        bytes.push_back(static_cast<char>(value));
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::string ConfinePolicy::serialize() const
@@ -60,6 +89,10 @@ std::string ConfinePolicy::serialize() const
         appendPair(out, "write-fd", std::to_string(descriptor));
     for (const auto &path : temporary)
         appendPair(out, "temp", path);
+    if (!filter.empty()) {
+        appendPair(out, "filter", hexOf(filter));
+        appendPair(out, "filter-abi", std::to_string(filterAbi));
+    }
     return out;
 }
 
@@ -113,12 +146,22 @@ ConfinePolicy ConfinePolicy::parse(std::string_view bytes)
             policy.writableDescriptors.push_back(checkedDescriptor(value));
         } else if (key == "temp") {
             policy.temporary.push_back(checkedPath(value));
+        } else if (key == "filter") {
+            if (!policy.filter.empty())
+                throw ConfineFailure("policy names the filter twice");
+            policy.filter = bytesOf(value);
+        } else if (key == "filter-abi") {
+            if (policy.filterAbi != -1)
+                throw ConfineFailure("policy names the filter's ABI twice");
+            policy.filterAbi = checkedDescriptor(value);
         } else {
             throw ConfineFailure("policy has an unknown key: " + std::string(key));
         }
     }
     if (!tier || !networkOpen)
         throw ConfineFailure("policy lacks the tier or the network");
+    if (policy.filter.empty() != (policy.filterAbi == -1))
+        throw ConfineFailure("policy gives the filter without its ABI or the ABI alone");
     policy.tier = *tier;
     policy.networkOpen = *networkOpen;
     return policy;

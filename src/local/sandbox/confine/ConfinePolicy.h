@@ -29,6 +29,10 @@ struct ConfinePolicy
     std::vector<int> writableDescriptors;
     // Private temporary trees: writable, and named pipes and sockets may be made there.
     std::vector<std::string> temporary;
+    // The system call filter built beforehand (compileSeccompFilter) for the Landlock ABI
+    // `filterAbi`; empty: the launcher builds it itself.
+    std::string filter;
+    int filterAbi = -1;
 
     // NUL-separated words: a header, then key and value pairs.
     std::string serialize() const;

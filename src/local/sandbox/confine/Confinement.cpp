@@ -2,6 +2,7 @@
 
 #include "local/sandbox/confine/ConfineFailure.h"
 #include "local/sandbox/confine/Landlock.h"
+#include "local/sandbox/confine/OwnedDescriptor.h"
 #include "local/sandbox/confine/SeccompFilter.h"
 
 #include <dirent.h>
@@ -19,25 +20,6 @@
 
 namespace velmorix::sandbox {
 namespace {
-
-class OwnedDescriptor
-{
-public:
-    explicit OwnedDescriptor(int raw) : m_raw(raw) {}
-    OwnedDescriptor(OwnedDescriptor &&other) noexcept : m_raw(std::exchange(other.m_raw, -1)) {}
-    OwnedDescriptor(const OwnedDescriptor &) = delete;
-    OwnedDescriptor &operator=(const OwnedDescriptor &) = delete;
-    OwnedDescriptor &operator=(OwnedDescriptor &&) = delete;
-    ~OwnedDescriptor()
-    {
-        if (m_raw >= 0)
-            ::close(m_raw);
-    }
-    int raw() const { return m_raw; }
-
-private:
-    int m_raw = -1;
-};
 
 std::string systemFailure(const std::string &step, const std::string &path)
 {
@@ -90,7 +72,8 @@ public:
         : m_ruleset(ruleset), m_denied(denied)
     {}
 
-    void grant(const std::string &path, int descriptor)
+    // `directory`: the entry's kind when the listing told it, which spares a stat per entry.
+    void grant(const std::string &path, int descriptor, std::optional<bool> directory = {})
     {
         bool holdsDenied = false;
         for (const auto &denied : m_denied) {
@@ -99,7 +82,10 @@ public:
             holdsDenied = holdsDenied || isInside(denied, path);
         }
         if (!holdsDenied) {
-            m_ruleset.allow(descriptor, landlock::readRights);
+            if (directory)
+                m_ruleset.allow(descriptor, landlock::readRights, *directory);
+            else
+                m_ruleset.allow(descriptor, landlock::readRights);
             return;
         }
         const int listing = ::openat(descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -112,13 +98,22 @@ public:
         }
         while (const dirent *entry = ::readdir(folder.get())) {
             const std::string name = entry->d_name;
-            if (name == "." || name == "..")
+            // A link is followed to its target, which its own place decides on.
+            if (name == "." || name == ".." || entry->d_type == DT_LNK)
                 continue;
             const auto child = openEntry(::dirfd(folder.get()), name);
-            // A link is followed to its target, which its own place decides on.
-            if (!child || isLink(child->raw()))
+            if (!child)
                 continue;
-            grant(path == "/" ? "/" + name : path + "/" + name, child->raw());
+            const std::string childPath = path == "/" ? "/" + name : path + "/" + name;
+            if (entry->d_type == DT_UNKNOWN) {
+                if (!isLink(child->raw()))
+                    grant(childPath, child->raw());
+                continue;
+            }
+            // Swapped since the listing: the entry is opened without following a link, so a
+            // grant reaches at most what this path's grant would; a folder's rights on what is
+            // now a file make the kernel refuse the rule, and the launcher with it.
+            grant(childPath, child->raw(), entry->d_type == DT_DIR);
         }
     }
 
@@ -171,17 +166,33 @@ void applyConfinement(const ConfinePolicy &policy)
     }
     // Inside bubblewrap the mounts already hold the files; Landlock adds the write limits and,
     // from the sixth ABI, the scopes.
-    const bool landlocked = abi >= 1;
-    if (landlocked)
+    if (abi >= 1)
         applyLandlock(policy, abi);
 
+    if (policy.filter.empty()) {
+        installSeccompFilter(seccompOptions(policy, abi));
+        return;
+    }
+    // Built for what Landlock holds; with another ABI it could let through what nothing else
+    // stops.
+    if (policy.filterAbi != abi) {
+        throw ConfineFailure("seccomp: the given filter is for Landlock ABI " +
+                             std::to_string(policy.filterAbi) + ", this kernel offers " +
+                             std::to_string(abi));
+    }
+    loadSeccompFilter(policy.filter);
+}
+
+SeccompOptions seccompOptions(const ConfinePolicy &policy, int abi)
+{
+    const bool bubblewrap = policy.tier == ConfineTier::Bubblewrap;
     SeccompOptions options;
     // Abstract sockets follow the network namespace: with the host's network they are the
     // host's, unless Landlock scopes them.
     options.unixSockets = bubblewrap && (!policy.networkOpen || abi >= 6);
     options.internetSockets = bubblewrap || policy.networkOpen;
-    options.specialFiles = landlocked;
-    installSeccompFilter(options);
+    options.specialFiles = abi >= 1;
+    return options;
 }
 
 } // namespace velmorix::sandbox

@@ -92,8 +92,13 @@ void LandlockRuleset::allow(int descriptor, std::uint64_t access)
     {};
     if (::fstat(descriptor, &status) != 0)
         throw ConfineFailure(failure("stat of a granted path"));
+    allow(descriptor, access, S_ISDIR(status.st_mode));
+}
+
+void LandlockRuleset::allow(int descriptor, std::uint64_t access, bool directory)
+{
     access &= m_handledFilesystem;
-    if (!S_ISDIR(status.st_mode))
+    if (!directory)
         access &= landlock::fileRights;
     if (access == 0)
         return;

@@ -62,6 +62,8 @@ public:
     // Grants `access` on the file or tree open as `descriptor` (O_PATH is enough). Rights a file
     // cannot carry are dropped when it is not a folder.
     void allow(int descriptor, std::uint64_t access);
+    // The same for an entry whose kind is already known.
+    void allow(int descriptor, std::uint64_t access, bool directory);
     std::uint64_t handledFilesystem() const { return m_handledFilesystem; }
     // Needs no_new_privs first.
     void restrictSelf();

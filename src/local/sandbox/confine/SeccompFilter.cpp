@@ -1,12 +1,18 @@
 #include "local/sandbox/confine/SeccompFilter.h"
 
 #include "local/sandbox/confine/ConfineFailure.h"
+#include "local/sandbox/confine/OwnedDescriptor.h"
 
+#include <linux/filter.h>
 #include <linux/sched.h>
+#include <linux/seccomp.h>
 #include <seccomp.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -118,9 +124,7 @@ void refuseSpecialFiles(scmp_filter_ctx context)
     }
 }
 
-} // namespace
-
-void installSeccompFilter(const SeccompOptions &options)
+Context buildFilter(const SeccompOptions &options)
 {
     Context context(seccomp_init(SCMP_ACT_ALLOW));
     if (!context)
@@ -144,7 +148,50 @@ void installSeccompFilter(const SeccompOptions &options)
     refuseSocketFamilies(filter, options);
     if (!options.specialFiles)
         refuseSpecialFiles(filter);
-    check(seccomp_load(filter), "load");
+    return context;
+}
+
+} // namespace
+
+void installSeccompFilter(const SeccompOptions &options)
+{
+    const Context context = buildFilter(options);
+    check(seccomp_load(context.get()), "load");
+}
+
+std::string compileSeccompFilter(const SeccompOptions &options)
+{
+    const Context context = buildFilter(options);
+    const OwnedDescriptor memory(::memfd_create("velmorix-filter", MFD_CLOEXEC));
+    if (memory.raw() < 0)
+        throw ConfineFailure(std::string("seccomp: memory file: ") + std::strerror(errno));
+    check(seccomp_export_bpf(context.get(), memory.raw()), "export");
+    std::string program;
+    char buffer[4096];
+    for (off_t offset = 0;;) {
+        const ssize_t count = ::pread(memory.raw(), buffer, sizeof buffer, offset);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw ConfineFailure(std::string("seccomp: export: ") + std::strerror(errno));
+        if (count == 0)
+            return program;
+        program.append(buffer, static_cast<std::size_t>(count));
+        offset += count;
+    }
+}
+
+void loadSeccompFilter(std::string_view program)
+{
+    if (program.empty() || program.size() % sizeof(sock_filter) != 0 ||
+        program.size() / sizeof(sock_filter) > BPF_MAXINSNS)
+        throw ConfineFailure("seccomp: the given filter is not a whole program");
+    // The kernel copies the program; the pointer need not outlive the call.
+    std::string copy(program);
+    sock_fprog filter{static_cast<unsigned short>(copy.size() / sizeof(sock_filter)),
+                      reinterpret_cast<sock_filter *>(copy.data())};
+    if (::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0U, &filter) != 0)
+        throw ConfineFailure(std::string("seccomp: load: ") + std::strerror(errno));
 }
 
 } // namespace velmorix::sandbox
