@@ -191,7 +191,14 @@ QCoro::Task<JSONValue> LocalEnvironment::performCall(ActionCall call, std::stop_
         if (const std::optional<WorkspaceFolder> folder = m_folderStore->folder(call.workspaceID))
             network = m_permissions->isNetworkClosed(*folder) ? NetworkAccess::Closed
                                                               : NetworkAccess::Open;
-        co_return m_executor->capacityReport(network);
+        // The sandbox's first tier() probes and blocks.
+        const ActionExecutor executor = *m_executor;
+        std::function<JSONValue()> report = [executor, network] {
+            return executor.capacityReport(network);
+        };
+        JSONValue capacity = co_await computed(std::move(report));
+        throwIfStopped(stop);
+        co_return capacity;
     }
     if (call.action == "forget"_L1)
         co_return co_await performForget(std::move(call), stop);

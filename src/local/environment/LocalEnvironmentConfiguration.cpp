@@ -1,7 +1,7 @@
 #include "local/environment/LocalEnvironmentConfiguration.h"
 
 #include "local/exec/GitLocator.h"
-#include "local/exec/SandboxLaunch.h"
+#include "local/sandbox/HostSandbox.h"
 #include "local/support/LocalStorage.h"
 
 #include <QtCore/QCoreApplication>
@@ -29,11 +29,14 @@ LocalEnvironmentConfiguration LocalEnvironmentConfiguration::standard(ServerAddr
         configuration.commandEnvironment.insert(name, environment.value(name));
     configuration.protectedPlaces = ProtectedPathPlaces::current();
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (!cache.isEmpty())
-        configuration.temporaryDirectories = {QDir(cache).filePath(u"Velmorix/git-tmp"_s)};
+    const QString ownCache = cache.isEmpty() ? QString() : QDir(cache).filePath(u"Velmorix"_s);
+    if (!ownCache.isEmpty())
+        configuration.temporaryDirectories = {QDir(ownCache).filePath(u"git-tmp"_s)};
     configuration.launcherPath =
         QDir(QCoreApplication::applicationDirPath()).filePath(u"velmorix-sandbox"_s);
-    configuration.sandbox = std::make_shared<UnavailableSandbox>();
+    // The storage folder is the program's own data folder, which the table already holds.
+    configuration.sandbox = std::make_shared<HostSandbox>(
+        configuration.launcherPath, ownCache, protectedPaths(configuration.protectedPlaces));
     configuration.gitPath = GitLocator::locate();
     return configuration;
 }

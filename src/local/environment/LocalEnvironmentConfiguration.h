@@ -51,8 +51,8 @@ struct LocalEnvironmentConfiguration
     QTimeZone timeZone = QTimeZone::systemTimeZone();
 
     // This computer and session: the XDG data folder's "Velmorix", the home folder, the process
-    // environment, the launcher beside the program, git from its system paths and no sandbox
-    // tier until one is given.
+    // environment, the launcher beside the program, git from its system paths and the host's
+    // sandbox (probed at its first use, off the GUI thread).
     static LocalEnvironmentConfiguration standard(ServerAddress server, const QString &appVersion,
                                                   QString userID);
 };
