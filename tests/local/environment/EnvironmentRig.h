@@ -8,7 +8,9 @@
 #include "local/link/AccessDecisionVerifier.h"
 #include "local/link/WebSocketDeviceTransport.h"
 #include "local/rules/WorkspaceFolders.h"
+#include "local/sandbox/HostSandbox.h"
 #include "local/support/PathFunctions.h"
+#include "local/support/ProtectedPaths.h"
 #include "tests/local/LocalTesting.h"
 #include "tests/local/link/LinkTesting.h"
 #include "tests/local/link/ManualSleeper.h"
@@ -32,9 +34,9 @@ namespace {
 using namespace Qt::StringLiterals;
 using std::chrono::milliseconds;
 
-// A stand-in for the host's sandbox while none is wired: every confined run is planned as a plain
+// A stand-in for the host's sandbox where no tier works: every confined run is planned as a plain
 // run (its wrapper drops the policy before the launcher sees it), so the confined-mode flows can
-// be followed end to end. Never used outside tests.
+// still be followed end to end. Never used outside tests.
 class PlainRunSandbox final : public SandboxLaunch
 {
 public:
@@ -117,7 +119,8 @@ struct EnvironmentRig
         std::make_shared<TokenSequence>(QStringList{u"token-1"_s, u"token-2"_s, u"token-3"_s});
     std::shared_ptr<RecordingProvisioning> provisioning = std::make_shared<RecordingProvisioning>();
     std::shared_ptr<ScreenActionPerforming> screen;
-    std::shared_ptr<SandboxLaunch> sandbox = std::make_shared<PlainRunSandbox>();
+    // The host's sandbox over this home, or the stand-in where no tier works.
+    std::shared_ptr<SandboxLaunch> sandbox = hostSandbox();
     ManualSleeper sleeps;
     std::shared_ptr<QDateTime> now = std::make_shared<QDateTime>(
         QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC));
@@ -140,6 +143,16 @@ struct EnvironmentRig
             runToEnd(environment->shutdown({}));
             environment.reset();
         }
+    }
+
+    std::shared_ptr<SandboxLaunch> hostSandbox() const
+    {
+        auto host = std::make_shared<HostSandbox>(
+            QString::fromUtf8(VELMORIX_SANDBOX_LAUNCHER), homePath + u"/.cache/Velmorix"_s,
+            protectedPaths({homePath, {}, {}}) + QStringList{storage});
+        if (host->tier() == "none"_L1)
+            return std::make_shared<PlainRunSandbox>();
+        return host;
     }
 
     QByteArray registration() const

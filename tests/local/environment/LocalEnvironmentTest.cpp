@@ -414,7 +414,7 @@ TEST(LocalEnvironmentTest, CapacityAndForgetNeedNoFolder)
     rig.send({u"cap"_s, u"capacity"_s, u"ws-9"_s});
     const std::optional<JSONValue> capacity = rig.next(u"result"_s, u"cap"_s);
     ASSERT_TRUE(capacity);
-    EXPECT_EQ((*capacity)[u"data"][u"sandbox"].stringValue(), u"test"_s);
+    EXPECT_EQ((*capacity)[u"data"][u"sandbox"].stringValue(), rig.sandbox->tier());
 
     const JSONValue forgotten = JSONValue::object({{u"ok", true}, {u"purged", false}});
     rig.send({u"forget-9"_s, u"forget"_s, u"ws-9"_s});
