@@ -84,7 +84,7 @@ public:
 };
 
 // One call as the server sends it, with its signed decision.
-struct CallSpec
+struct ServerCall
 {
     QString id;
     QString action;
@@ -248,43 +248,43 @@ struct EnvironmentRig
         return runToEnd(environment->addFolder(project, workspaceID, u"project"_s, mode, {}));
     }
 
-    QString decision(const CallSpec &spec) const
+    QString decision(const ServerCall &call) const
     {
         const double seconds = double(now->toSecsSinceEpoch());
         JSONValue::Object payload;
         payload.insert(u"iss"_s, u"velmorix"_s);
         payload.insert(u"aud"_s, u"dev-1"_s);
-        payload.insert(u"call"_s, spec.id);
-        payload.insert(u"act"_s, spec.action);
-        payload.insert(u"ws"_s, spec.workspaceID);
-        payload.insert(u"args"_s, AccessDecisionVerifier::argumentsDigest(spec.args));
-        payload.insert(u"exp"_s, seconds + spec.decisionFor);
+        payload.insert(u"call"_s, call.id);
+        payload.insert(u"act"_s, call.action);
+        payload.insert(u"ws"_s, call.workspaceID);
+        payload.insert(u"args"_s, AccessDecisionVerifier::argumentsDigest(call.args));
+        payload.insert(u"exp"_s, seconds + call.decisionFor);
         payload.insert(u"iat"_s, seconds - 1);
-        const DecisionSigner &signer = spec.forged ? otherSigner : serverSigner;
+        const DecisionSigner &signer = call.forged ? otherSigner : serverSigner;
         const JSONValue header =
             JSONValue::object({{u"alg", u"ES256"}, {u"kid", serverSigner.kid}});
         return signer.token(header, JSONValue(std::move(payload)));
     }
 
-    QString callText(const CallSpec &spec) const
+    QString callText(const ServerCall &call) const
     {
         JSONValue::Object message;
         message.insert(u"type"_s, u"call"_s);
-        message.insert(u"id"_s, spec.id);
-        message.insert(u"action"_s, spec.action);
-        message.insert(u"workspace_id"_s, spec.workspaceID);
-        message.insert(u"args"_s, spec.args);
-        message.insert(u"decision"_s, decision(spec));
-        if (spec.chatID)
-            message.insert(u"chat_id"_s, *spec.chatID);
-        if (spec.turnID)
-            message.insert(u"turn_id"_s, *spec.turnID);
-        if (spec.deadlineIn)
-            message.insert(u"deadline"_s, double(now->toSecsSinceEpoch()) + *spec.deadlineIn);
+        message.insert(u"id"_s, call.id);
+        message.insert(u"action"_s, call.action);
+        message.insert(u"workspace_id"_s, call.workspaceID);
+        message.insert(u"args"_s, call.args);
+        message.insert(u"decision"_s, decision(call));
+        if (call.chatID)
+            message.insert(u"chat_id"_s, *call.chatID);
+        if (call.turnID)
+            message.insert(u"turn_id"_s, *call.turnID);
+        if (call.deadlineIn)
+            message.insert(u"deadline"_s, double(now->toSecsSinceEpoch()) + *call.deadlineIn);
         return QString::fromUtf8(JSONValue(std::move(message)).encode());
     }
 
-    void send(const CallSpec &spec) { peer->sendText(callText(spec)); }
+    void send(const ServerCall &call) { peer->sendText(callText(call)); }
 
     // The device's first message of `type` (for `callID` when given) not yet taken, waiting for
     // it when none has come; messages of other kinds stay for later.

@@ -17,9 +17,9 @@ namespace velmorix::local {
 namespace {
 
 using testing::argsOf;
-using testing::CallSpec;
 using testing::EnvironmentRig;
 using testing::readFile;
+using testing::ServerCall;
 using testing::waitingCommand;
 using testing::writeFile;
 using Phase = RunningAction::Phase::Kind;
@@ -83,7 +83,7 @@ TEST(LocalEnvironmentTest, TheAnswerDecidesTheCall)
     struct Row
     {
         const char *name;
-        CallSpec call;
+        ServerCall call;
         std::optional<ApprovalAnswer> answer;
         QString code;
     };
@@ -180,8 +180,8 @@ TEST(LocalEnvironmentTest, ACallDeliveredAgainIsAnsweredOnceAlsoAfterARestart)
     EnvironmentRig rig;
     rig.online();
     rig.addProject(FolderMode::Full);
-    const CallSpec call{u"call-1"_s, u"exec"_s, u"ws-1"_s, execArgs(u"echo run >> runs.txt"_s),
-                        {},          {},        {},        7200};
+    const ServerCall call{u"call-1"_s, u"exec"_s, u"ws-1"_s, execArgs(u"echo run >> runs.txt"_s),
+                          {},          {},        {},        7200};
 
     rig.send(call);
     ASSERT_TRUE(rig.next(u"result"_s, u"call-1"_s));
@@ -314,7 +314,7 @@ TEST(LocalEnvironmentTest, RefusedCallsNeverTouchTheDisk)
     struct Row
     {
         const char *name;
-        CallSpec call;
+        ServerCall call;
         QString code;
         QString detail;
         bool answered = true;

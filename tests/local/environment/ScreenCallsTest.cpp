@@ -10,8 +10,8 @@ using namespace Qt::StringLiterals;
 namespace velmorix::local {
 namespace {
 
-using testing::CallSpec;
 using testing::EnvironmentRig;
+using testing::ServerCall;
 using Phase = RunningAction::Phase::Kind;
 
 // Screen control played by the test: it reports paused, waits until the test lets it go (or its
@@ -112,7 +112,7 @@ TEST(ScreenCallsTest, CallsTheScreenCannotTakeAreRefused)
 {
     struct Row
     {
-        CallSpec call;
+        ServerCall call;
         bool withPerformer;
         QString message;
     };
