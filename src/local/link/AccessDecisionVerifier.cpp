@@ -7,6 +7,7 @@
 #include "local/link/AccessDecisionFailure.h"
 #include "local/link/ActionCall.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -81,7 +82,7 @@ bool holds(const JSONValue &object, QStringView key, const QString &expected)
 
 } // namespace
 
-void AccessDecisionVerifier::verify(const ActionCall &call, const QDateTime &now) const
+QDateTime AccessDecisionVerifier::verify(const ActionCall &call, const QDateTime &now) const
 {
     if (!call.decision || call.decision->isEmpty() || !call.args)
         refuse(Case::Missing);
@@ -127,6 +128,9 @@ void AccessDecisionVerifier::verify(const ActionCall &call, const QDateTime &now
     const std::optional<double> issued = payload[u"iat"].doubleValue();
     if (issued && std::isfinite(*issued) && seconds < *issued - clockMargin)
         refuse(Case::NotYetValid);
+    // Within QDateTime's range; a later expiry is the latest instant it can hold.
+    const double milliseconds = std::min(*expiry * 1000.0, 8.0e15);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds), Qt::UTC);
 }
 
 QString AccessDecisionVerifier::argumentsDigest(const QString &args)

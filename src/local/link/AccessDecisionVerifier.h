@@ -22,9 +22,9 @@ public:
         : m_serverKey(std::move(serverKey)), m_deviceID(std::move(deviceID))
     {}
 
-    // Returns when the decision holds; throws AccessDecisionFailure with the first reason that
-    // fails otherwise.
-    void verify(const ActionCall &call, const QDateTime &now) const;
+    // Gives the decision's expiry ("exp") when it holds; throws AccessDecisionFailure with the
+    // first reason that fails otherwise.
+    QDateTime verify(const ActionCall &call, const QDateTime &now) const;
 
     // SHA-256 of the text's UTF-8 bytes in base64url without fill.
     static QString argumentsDigest(const QString &args);

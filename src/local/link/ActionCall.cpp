@@ -8,20 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace velmorix::local {
 
-JSONValue CallActor::toJSON() const
-{
-    return JSONValue::object({{u"id", id}, {u"type", type}});
-}
-
-std::optional<CallActor> CallActor::fromJSON(const JSONValue &value)
-{
-    const std::optional<QString> type = value[u"type"].stringValue();
-    const std::optional<QString> id = value[u"id"].stringValue();
-    if (!type || !id)
-        return std::nullopt;
-    return CallActor{*type, *id};
-}
-
 namespace {
 
 std::optional<CallActor> lenientActor(const JSONValue &value)

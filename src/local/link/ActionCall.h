@@ -1,28 +1,13 @@
 #pragma once
 
+#include "local/support/CallActor.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
 #include <optional>
 
-namespace velmorix {
-class JSONValue;
-}
-
 namespace velmorix::local {
-
-// The party on the server that caused a call.
-struct CallActor
-{
-    QString type;
-    QString id;
-
-    // The strict stored form {"id","type"}; both keys required when read back.
-    JSONValue toJSON() const;
-    static std::optional<CallActor> fromJSON(const JSONValue &value);
-
-    friend bool operator==(const CallActor &, const CallActor &) = default;
-};
 
 // One action the server asks this computer to perform, read leniently from a "call" message.
 struct ActionCall

@@ -84,6 +84,16 @@ JSONValue progressWaiting(const QString &callID, const JSONValue &request)
                               {u"request", request}});
 }
 
+JSONValue accepted(const QString &callID)
+{
+    return JSONValue::object({{u"type", u"accepted"}, {u"id", callID}});
+}
+
+JSONValue journal(const JSONValue &entry)
+{
+    return JSONValue::object({{u"type", u"journal"}, {u"entry", entry}});
+}
+
 const JSONValue &ping()
 {
     static const JSONValue message = JSONValue::object({{u"type", u"ping"}});

@@ -23,6 +23,10 @@ JSONValue progress(const QString &callID, const QString &state);
 JSONValue runningProgress(const QString &callID);
 JSONValue pausedProgress(const QString &callID);
 JSONValue progressWaiting(const QString &callID, const JSONValue &request);
+// The call passed its access decision and was taken on.
+JSONValue accepted(const QString &callID);
+// A finished call's journal entry in its short form.
+JSONValue journal(const JSONValue &entry);
 const JSONValue &ping();
 const JSONValue &pong();
 
