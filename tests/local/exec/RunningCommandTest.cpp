@@ -283,11 +283,17 @@ TEST_F(RunningCommandTest, TheWrapperFindsItsDescriptorsAtTheirNumbersAndNothing
     }
     const int opened = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(opened, 0);
-    ASSERT_GE(::dup3(opened, 6, O_CLOEXEC), 0);
-    ::close(opened);
+    // Earlier tests may have left the number free that the open takes: it may be 6 already.
+    if (opened != 6) {
+        ASSERT_GE(::dup3(opened, 6, O_CLOEXEC), 0);
+        ::close(opened);
+    }
     const int stray = ::open("/dev/null", O_RDONLY);
-    ASSERT_GE(::dup2(stray, 7), 0);
-    ::close(stray);
+    ASSERT_GE(stray, 0);
+    if (stray != 7) {
+        ASSERT_GE(::dup2(stray, 7), 0);
+        ::close(stray);
+    }
 
     CommandSpec spec = shell(u"true"_s);
     spec.wrapper = {u"/bin/bash"_s, u"-c"_s,
