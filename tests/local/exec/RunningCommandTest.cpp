@@ -283,28 +283,27 @@ TEST_F(RunningCommandTest, TheWrapperFindsItsDescriptorsAtTheirNumbersAndNothing
     }
     const int opened = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(opened, 0);
-    // Earlier tests may have left the number free that the open takes: it may be 6 already.
-    if (opened != 6) {
-        ASSERT_GE(::dup3(opened, 6, O_CLOEXEC), 0);
-        ::close(opened);
-    }
+    // The test's own descriptors take the lowest free numbers from 6 on, usually 6 and 7: right
+    // above the child's first targets, and never on a descriptor something else holds.
+    const int held = ::fcntl(opened, F_DUPFD_CLOEXEC, 6);
+    ASSERT_GE(held, 6);
+    ::close(opened);
     const int stray = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(stray, 0);
-    if (stray != 7) {
-        ASSERT_GE(::dup2(stray, 7), 0);
-        ::close(stray);
-    }
+    const int strayAbove = ::fcntl(stray, F_DUPFD, 7);
+    ASSERT_GE(strayAbove, 7);
+    ::close(stray);
 
     CommandSpec spec = shell(u"true"_s);
     spec.wrapper = {u"/bin/bash"_s, u"-c"_s,
                     u"cat <&5; cat <&8; for n in 3 4 5 6 7 8 9; do [ -e /proc/$$/fd/$n ] && "
                     "printf '%s ' $n; done; exec \"$@\""_s,
                     u"wrapper"_s};
-    spec.inherited = {{5, std::make_shared<const Descriptor>(6), {}}, {8, nullptr, "bytes\n"}};
+    spec.inherited = {{5, std::make_shared<const Descriptor>(held), {}}, {8, nullptr, "bytes\n"}};
     const CommandOutcome outcome = run(spec);
-    ::close(7);
+    ::close(strayAbove);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.stderrText.toStdString();
-    // 3 is the launcher's status pipe; 6 and 7 are the program's own and stay out.
+    // 3 is the launcher's status pipe; the program's own descriptors stay out.
     EXPECT_EQ(outcome.stdoutText, u"held\nbytes\n3 5 8 "_s);
     // A second start gets the bytes from their beginning again; the open file is the same one,
     // already read to its end.
