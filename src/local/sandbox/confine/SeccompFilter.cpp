@@ -20,6 +20,11 @@
 #include <memory>
 #include <string>
 
+// libseccomp's argument comparisons (SCMP_A0 and the like) are C compound literals.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wc99-extensions"
+#endif
+
 namespace velmorix::sandbox {
 namespace {
 
