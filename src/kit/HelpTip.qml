@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Templates as T
 import Velmorix.Design
@@ -10,41 +12,53 @@ Item {
     id: tip
 
     property string text
-    readonly property bool shown: popup.visible
+    // The tooltip, made the first time the pointer is over the control: most controls' help is
+    // never asked for, and a tooltip per control would weigh on the window's first frame.
+    property T.ToolTip popup: null
+    readonly property bool shown: popup !== null && popup.visible
 
     anchors.fill: parent
 
     HoverHandler {
         id: hover
+
+        onHoveredChanged: {
+            if (hovered && tip.popup === null && tip.text.length > 0)
+                tip.popup = popupComponent.createObject(tip);
+        }
     }
 
-    T.ToolTip {
-        id: popup
+    Component {
+        id: popupComponent
 
-        parent: tip
-        visible: hover.hovered && tip.text.length > 0
-        delay: 700
-        text: tip.text
-        margins: 8
-        padding: 6
-        width: Math.min(implicitContentWidth, 280) + leftPadding + rightPadding
-        x: (tip.width - width) / 2
-        y: tip.mapToItem(null, 0, tip.height).y + 4 + height + 8 > tip.Window.height
-           ? -height - 4 : tip.height + 4
+        T.ToolTip {
+            id: popup
 
-        contentItem: Text {
-            text: popup.text
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font: Theme.typeface.caption
-            color: Theme.palette.textPrimary
-        }
+            parent: tip
+            visible: hover.hovered && tip.text.length > 0
+            delay: 700
+            text: tip.text
+            margins: 8
+            padding: 6
+            width: Math.min(implicitContentWidth, 280) + leftPadding + rightPadding
+            x: (tip.width - width) / 2
+            y: tip.mapToItem(null, 0, tip.height).y + 4 + height + 8 > tip.Window.height
+               ? -height - 4 : tip.height + 4
 
-        background: Rectangle {
-            radius: 6
-            color: Theme.palette.elevated
-            border.width: 1
-            border.color: Theme.palette.border
+            contentItem: Text {
+                text: popup.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.typeface.caption
+                color: Theme.palette.textPrimary
+            }
+
+            background: Rectangle {
+                radius: 6
+                color: Theme.palette.elevated
+                border.width: 1
+                border.color: Theme.palette.border
+            }
         }
     }
 }

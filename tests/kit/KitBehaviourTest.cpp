@@ -1,4 +1,5 @@
 #include "tests/kit/KitHarness.h"
+#include "tests/support/CoroutineTesting.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtQuick/QQuickItem>
@@ -148,6 +149,43 @@ TEST(KitBehaviour, PlaceholderAndPageButtonsFollowTheirActions)
     EXPECT_EQ(root->property("calls").toInt(), 1);
     QTest::keyClick(root->window(), Qt::Key_BracketLeft, Qt::ControlModifier);
     EXPECT_EQ(root->property("calls").toInt(), 11);
+}
+
+// A control's help shows once the pointer rests on it, and only while it stays; a help with no
+// text never shows.
+TEST(KitBehaviour, HelpTipShowsWhileThePointerRests)
+{
+    const struct
+    {
+        const char *text;
+        bool shows;
+    } cases[] = {{"Голосовой режим", true}, {"", false}};
+    for (const auto &c : cases) {
+        KitHarness harness;
+        auto object = harness.create(
+            QByteArray("Item { width: 200; height: 100\n"
+                       "  Item { objectName: \"control\"; x: 10; y: 10; width: 40; height: 30\n"
+                       "    HelpTip { objectName: \"tip\"; text: \"") +
+            c.text + "\" } } }");
+        auto *root = qobject_cast<QQuickItem *>(object.get());
+        ASSERT_NE(root, nullptr);
+        QQuickWindow &window = harness.show(*root, QSize(200, 100));
+        QObject *tip = root->findChild<QObject *>(u"tip"_s);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_FALSE(tip->property("shown").toBool());
+
+        QTest::mouseMove(&window, QPoint(150, 80));
+        QTest::mouseMove(&window, QPoint(30, 25));
+        if (!c.shows) {
+            // Well past the tooltip's delay.
+            QTest::qWait(1200);
+            EXPECT_FALSE(tip->property("shown").toBool());
+            continue;
+        }
+        EXPECT_TRUE(runEventsUntil([&] { return tip->property("shown").toBool(); }));
+        QTest::mouseMove(&window, QPoint(150, 80));
+        EXPECT_TRUE(runEventsUntil([&] { return !tip->property("shown").toBool(); }));
+    }
 }
 
 } // namespace

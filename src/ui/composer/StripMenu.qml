@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Templates as T
 import Velmorix.Design
@@ -15,7 +17,9 @@ T.AbstractButton {
     property color tint: Theme.palette.textPrimary
     property string help
     property var entries: []
-    readonly property bool isMenuOpen: menu.opened
+    // Made at the first click: a menu per control would weigh on the composer's first frame.
+    property Kit.Menu menu: null
+    readonly property bool isMenuOpen: menu !== null && menu.opened
 
     signal activated(int index)
 
@@ -27,7 +31,11 @@ T.AbstractButton {
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: title
     Accessible.description: help
-    onClicked: menu.open()
+    onClicked: {
+        if (control.menu === null)
+            control.menu = menuComponent.createObject(control);
+        control.menu.open();
+    }
 
     background: Rectangle {
         radius: 8
@@ -53,11 +61,13 @@ T.AbstractButton {
         text: control.help
     }
 
-    Kit.Menu {
-        id: menu
+    Component {
+        id: menuComponent
 
-        objectName: "stripMenu"
-        entries: control.entries
-        onActivated: (index) => control.activated(index)
+        Kit.Menu {
+            objectName: "stripMenu"
+            entries: control.entries
+            onActivated: (index) => control.activated(index)
+        }
     }
 }
