@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Templates as T
 import Velmorix.Design
@@ -16,6 +18,23 @@ Item {
     signal openSettings()
     signal signOut()
 
+    // The menu and the confirmation, made the first time they are asked for: the rail is on
+    // screen from the first frame, they seldom are.
+    property Kit.Popover menu: null
+    property Kit.ConfirmDialog signOutDialog: null
+
+    function openMenu() {
+        if (root.menu === null)
+            root.menu = menuComponent.createObject(root);
+        root.menu.open();
+    }
+
+    function askToSignOut() {
+        if (root.signOutDialog === null)
+            root.signOutDialog = signOutComponent.createObject(root);
+        root.signOutDialog.open();
+    }
+
     implicitWidth: 30
     implicitHeight: 30
 
@@ -26,7 +45,7 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         Accessible.name: "Учётная запись: " + root.name
-        onClicked: menu.open()
+        onClicked: root.openMenu()
 
         background: Rectangle {
             radius: width / 2
@@ -50,69 +69,75 @@ Item {
         }
     }
 
-    Kit.Popover {
-        id: menu
+    Component {
+        id: menuComponent
 
-        objectName: "accountPopover"
-        parent: avatar
-        padding: 5
+        Kit.Popover {
+            id: popover
 
-        contentItem: Column {
-            spacing: 2
+            objectName: "accountPopover"
+            parent: avatar
+            padding: 5
 
-            Column {
-                leftPadding: 10
-                rightPadding: 10
-                topPadding: 4
-                bottomPadding: 4
+            contentItem: Column {
+                spacing: 2
 
-                Text {
-                    objectName: "accountName"
-                    text: root.name
-                    textFormat: Text.PlainText
-                    font: Theme.typeface.bodyStrong
-                    color: Theme.palette.textPrimary
+                Column {
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 4
+                    bottomPadding: 4
+
+                    Text {
+                        objectName: "accountName"
+                        text: root.name
+                        textFormat: Text.PlainText
+                        font: Theme.typeface.bodyStrong
+                        color: Theme.palette.textPrimary
+                    }
+
+                    Text {
+                        objectName: "accountOrganization"
+                        visible: root.organization.length > 0
+                        text: root.organization
+                        textFormat: Text.PlainText
+                        font: Theme.typeface.caption
+                        color: Theme.palette.textSecondary
+                    }
                 }
 
-                Text {
-                    objectName: "accountOrganization"
-                    visible: root.organization.length > 0
-                    text: root.organization
-                    textFormat: Text.PlainText
-                    font: Theme.typeface.caption
-                    color: Theme.palette.textSecondary
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: Theme.palette.border
                 }
-            }
 
-            Rectangle {
-                width: parent.width
-                height: 1
-                color: Theme.palette.border
-            }
-
-            Kit.MenuList {
-                objectName: "accountEntries"
-                focus: true
-                entries: [{ text: "Настройки…" }, { isDivider: true }, { text: "Выйти…" }]
-                onChosen: index => {
-                    menu.close();
-                    if (index === 0)
-                        root.openSettings();
-                    else if (index === 2)
-                        signOutDialog.open();
+                Kit.MenuList {
+                    objectName: "accountEntries"
+                    focus: true
+                    entries: [{ text: "Настройки…" }, { isDivider: true }, { text: "Выйти…" }]
+                    onChosen: index => {
+                        popover.close();
+                        if (index === 0)
+                            root.openSettings();
+                        else if (index === 2)
+                            root.askToSignOut();
+                    }
                 }
             }
         }
     }
 
-    Kit.ConfirmDialog {
-        id: signOutDialog
+    Component {
+        id: signOutComponent
 
-        objectName: "signOutDialog"
-        title: "Выйти из учётной записи?"
-        message: "Чаты и настройки останутся на сервере. Этот компьютер отключится от него до следующего входа."
-        confirmText: "Выйти"
-        destructive: true
-        onConfirmed: root.signOut()
+        Kit.ConfirmDialog {
+            objectName: "signOutDialog"
+            title: "Выйти из учётной записи?"
+            message: "Чаты и настройки останутся на сервере. Этот компьютер отключится от него до следующего входа."
+            confirmText: "Выйти"
+            destructive: true
+            onConfirmed: root.signOut()
+        }
     }
 }

@@ -23,6 +23,8 @@ Item {
     property bool hasSearch: true
     // The chat whose deletion waits for confirmation: {id, title}, or null.
     property var chatToDelete: null
+    // The confirmation, made the first time a deletion is asked for.
+    property Kit.ConfirmDialog deleteDialog: null
 
     signal newChat()
     signal search()
@@ -40,7 +42,9 @@ Item {
         if (chat.id === undefined)
             return;
         root.chatToDelete = { id: chat.id, title: chat.title };
-        deleteDialog.open();
+        if (root.deleteDialog === null)
+            root.deleteDialog = deleteComponent.createObject(root);
+        root.deleteDialog.open();
     }
 
     Shortcut {
@@ -204,20 +208,22 @@ Item {
         text: "Ничего не найдено"
     }
 
-    Kit.ConfirmDialog {
-        id: deleteDialog
+    Component {
+        id: deleteComponent
 
-        objectName: "deleteDialog"
-        title: "Удалить чат «" + (root.chatToDelete ? root.chatToDelete.title : "") + "»?"
-        message: "Чат удалится и из веб-версии. Вернуть его будет нельзя."
-        confirmText: "Удалить"
-        destructive: true
-        onConfirmed: {
-            const chat = root.chatToDelete;
-            root.chatToDelete = null;
-            if (chat)
-                root.deleteChat(chat.id);
+        Kit.ConfirmDialog {
+            objectName: "deleteDialog"
+            title: "Удалить чат «" + (root.chatToDelete ? root.chatToDelete.title : "") + "»?"
+            message: "Чат удалится и из веб-версии. Вернуть его будет нельзя."
+            confirmText: "Удалить"
+            destructive: true
+            onConfirmed: {
+                const chat = root.chatToDelete;
+                root.chatToDelete = null;
+                if (chat)
+                    root.deleteChat(chat.id);
+            }
+            onCancelled: root.chatToDelete = null
         }
-        onCancelled: root.chatToDelete = null
     }
 }
