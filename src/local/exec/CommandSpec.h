@@ -21,8 +21,8 @@ inline constexpr int launcherPolicyDescriptor = 4;
 inline constexpr int firstInheritedDescriptor = 5;
 
 // A descriptor the wrapper finds at a fixed number: an open one (a duplicate for each start) or
-// bytes (a fresh memory file for each start, so a second run of the same spec reads them from the
-// beginning again).
+// bytes (a fresh memory file for each start, so a second run of the same command reads them from
+// the beginning again).
 struct InheritedDescriptor
 {
     int target = -1;
