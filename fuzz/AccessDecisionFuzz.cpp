@@ -1,4 +1,5 @@
 #include "core/auth/DeviceKey.h"
+#include "fuzz/FuzzRequire.h"
 #include "local/link/AccessDecisionFailure.h"
 #include "local/link/AccessDecisionVerifier.h"
 #include "local/link/ActionCall.h"
@@ -7,18 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 // Any bytes as a call's access decision: reading the token must never crash or hang, and no
 // token the fuzzer makes up may pass, since it cannot sign with the server's key.
 namespace velmorix::local {
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 const AccessDecisionVerifier &verifier()
 {

@@ -1,3 +1,4 @@
+#include "fuzz/FuzzRequire.h"
 #include "local/rules/CommandWords.h"
 #include "local/rules/PermissionEvaluation.h"
 
@@ -6,18 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 // Any bytes as a command line: splitting into words and segments must never crash or hang, and a
 // deny rule made of a plain command's own words always refuses that command, in every mode.
 namespace velmorix::local {
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void check(const QString &line)
 {

@@ -1,3 +1,4 @@
+#include "fuzz/FuzzRequire.h"
 #include "local/exec/GitDiff.h"
 #include "local/rules/SecretFiles.h"
 
@@ -6,26 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 // Any bytes as a diff text: the filter never crashes, never adds anything (its output is a
 // selection of the input's lines, so it is never longer), and what it keeps holds no private key
 // in any section and no section of a ".env" file.
-namespace velmorix::local {
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
-} // namespace velmorix::local
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace velmorix::local;
+    using velmorix::require;
     static const IgnoreRules rules = IgnoreRules::parse(u"hidden/\n*.log\n");
     const QByteArray diff(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QString kept = GitDiff::filter(diff, rules);

@@ -1,3 +1,4 @@
+#include "fuzz/FuzzRequire.h"
 #include "local/exec/GitDiff.h"
 
 #include <QtCore/QByteArray>
@@ -5,25 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 // Any bytes as git's status output and as a file header: reading never crashes, every changed
 // file has one of the three statuses and a path, and header paths come in ones or twos.
-namespace velmorix::local {
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
-} // namespace velmorix::local
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace velmorix::local;
+    using velmorix::require;
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     for (const GitDiff::ChangedFile &file : GitDiff::parseStatus(text)) {

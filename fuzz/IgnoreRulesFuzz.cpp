@@ -1,3 +1,4 @@
+#include "fuzz/FuzzRequire.h"
 #include "local/rules/PermissionEvaluation.h"
 #include "local/support/IgnoreRules.h"
 
@@ -5,19 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 // Any bytes as an ignore file and a path: parsing and matching must never crash or hang, the
 // parsed patterns keep their invariants, and the rule text remembered for a path always matches
 // that very path.
 namespace velmorix::local {
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void checkPatterns(const IgnoreRules &rules)
 {

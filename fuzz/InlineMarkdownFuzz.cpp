@@ -1,10 +1,10 @@
 #include "chat/markdown/InlineMarkdown.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <QtCore/QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,12 +13,6 @@
 // together show no more characters than the text holds.
 namespace velmorix::chat {
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void parseAndCheck(const QString &text)
 {

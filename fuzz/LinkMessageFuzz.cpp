@@ -1,21 +1,15 @@
+#include "fuzz/FuzzRequire.h"
 #include "local/link/ServerMessage.h"
 
 #include <QtCore/QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 // Any bytes as a message from the server: reading must never crash or hang, a call always keeps
 // a non-blank id, and reading is a pure function of the text.
 namespace velmorix::local {
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void check(const QString &text)
 {

@@ -1,10 +1,10 @@
 #include "chat/markdown/MarkdownParser.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <QtCore/QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,12 +12,6 @@
 // must consume at least one line per block, and must keep the tree's invariants.
 namespace velmorix::chat {
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Checks the tree's invariants and returns how many blocks it holds at every depth.
 std::size_t check(const std::vector<MarkdownBlock> &blocks, int depth)

@@ -1,5 +1,6 @@
 #include "core/net/ServerError.h"
 #include "core/net/ServerSentEventParser.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -7,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -16,12 +16,6 @@
 // and reading a refusal must always give a status and a message for the user.
 namespace velmorix {
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // The event stream read the slow, obvious way: one decoded line at a time out of the whole body.
 class ReferenceParser

@@ -1,12 +1,12 @@
 #include "chat/markdown/MarkdownParser.h"
 #include "chat/markdown/StreamingMarkdown.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <QtCore/QString>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 // Any bytes as a reply streamed in pieces: a 0xFF byte (never part of UTF-8) ends a piece, and
@@ -15,12 +15,6 @@
 // replies are also streamed one character at a time.
 namespace velmorix::chat {
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void stream(const std::vector<QString> &pieces)
 {

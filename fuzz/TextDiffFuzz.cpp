@@ -1,3 +1,4 @@
+#include "fuzz/FuzzRequire.h"
 #include "local/checkpoints/TextDiff.h"
 
 #include <QtCore/QByteArray>
@@ -5,19 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 // Any two byte strings as the versions before and after: the unified diff never crashes or hangs,
 // is empty exactly for equal versions, and the line diff under it rebuilds both line lists (the
 // new one up to canonical equivalence, since context lines carry the old text).
 namespace velmorix::local {
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 QString composed(const QString &text)
 {
